@@ -6,6 +6,7 @@
 #include "mainform_controls.h"
 #include "settings_image.h"
 #include "text_file.h"
+#include "whole_file_write.h"
 
 #include <QDir>
 
@@ -30,7 +31,9 @@ void TMainForm::NPreviewSchClick(QObject*)
         const QString path = QDir::current().absoluteFilePath(QStringLiteral("ATB.mht"));
         bool shown = false;
         try {
-            velko::WriteFileBytes("ATB.mht", velko::JoinLines({AllocationText.toStdString()}));
+            // A fixed name in a folder others may write: only a plain file there is replaced, a
+            // planted link gives way itself, and a pipe or device is never opened.
+            velko::WriteFileWhole(path, velko::JoinLines({AllocationText.toStdString()}), velko::LinkAtName::Replaced);
             shown = velko::Dialogs().openDocument(path);
         } catch (const velko::FileError&) {
             // told below, with the file's place, like a viewer that does not start

@@ -1,4 +1,5 @@
 #include "aboutdialog.h"
+#include "folder_entries.h"
 #include "form_fixture.h"
 #include "text_file.h"
 
@@ -11,7 +12,10 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <functional>
 #include <ostream>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,6 +79,89 @@ TEST_P(FailedPreviewTest, IsToldWithTheFilesPlaceAndGivesTheToolBarBack)
 INSTANTIATE_TEST_SUITE_P(Cases, FailedPreviewTest,
                          ::testing::Values(FailedPreviewCase{"NoViewer", false, false},
                                            FailedPreviewCase{"FileCannotBeWritten", true, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Something other than a file planted at the name in the start folder: the preview says so at
+// once, and leaves it where it is.
+struct PlantedPreviewCase {
+    const char* name;
+    std::function<bool(const std::filesystem::path& file)> plant; // false where not allowed here
+    const char* left;                                             // what stands there afterwards
+};
+
+void PrintTo(const PlantedPreviewCase& c, std::ostream* os) { *os << c.name; }
+
+class PlantedPreviewTest : public FormFixture, public ::testing::WithParamInterface<PlantedPreviewCase> {};
+
+TEST_P(PlantedPreviewTest, EndsInTheErrorBoxAtOnce)
+{
+    const PlantedPreviewCase& c = GetParam();
+    ProbeForm& f = makeForm();
+    SettingsLoaded = 1;
+    const std::filesystem::path file = dir.path() / "ATB.mht";
+    if (!c.plant(file))
+        GTEST_SKIP() << "this process may not make that here";
+    testsupport::ScopedWorkDir elsewhere;
+    const bool waited = testsupport::WaitedOnPipeIn(dir.path(), [&] { f.NPreviewSch->trigger(); });
+    EXPECT_FALSE(waited) << "waited on the pipe";
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text.toStdString(), "預覽錯誤!!\n" + file.string());
+    EXPECT_EQ(dialogs.boxes[0].caption, "錯誤");
+    EXPECT_TRUE(dialogs.documents.isEmpty());
+    EXPECT_EQ(testsupport::FolderEntries(dir.path())["ATB.mht"], c.left);
+    EXPECT_TRUE(f.PrintBtn->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlantedPreviewTest,
+                         ::testing::Values(PlantedPreviewCase{"NamedPipe",
+                                                              [](const std::filesystem::path& file) {
+                                                                  return ::mkfifo(file.c_str(), 0600) == 0;
+                                                              },
+                                                              "pipe"},
+                                           PlantedPreviewCase{"Socket",
+                                                              [](const std::filesystem::path& file) {
+                                                                  testsupport::MakeSocket(file);
+                                                                  return true;
+                                                              },
+                                                              "socket"},
+                                           PlantedPreviewCase{"Device", testsupport::MakeFullDevice, "device:1,7"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Another user of a shared start folder links the name to a file of this user's: the preview
+// replaces the link, and the file it pointed at, or the one it would have made, stays as it was.
+struct PlantedLinkCase {
+    const char* name;
+    const char* target; // in the user's own folder
+    bool targetExists;
+};
+
+void PrintTo(const PlantedLinkCase& c, std::ostream* os) { *os << c.name; }
+
+class PlantedLinkTest : public FormFixture, public ::testing::WithParamInterface<PlantedLinkCase> {};
+
+TEST_P(PlantedLinkTest, IsReplacedAndItsTargetNeverWritten)
+{
+    const PlantedLinkCase& c = GetParam();
+    ProbeForm& f = makeForm();
+    SettingsLoaded = 1;
+    AllocationText = "<td>N/A</td>\r\n";
+    testsupport::ScopedWorkDir home;
+    const std::filesystem::path target = home.path() / c.target;
+    if (c.targetExists)
+        testsupport::WriteFile(target, "MY DATA");
+    std::filesystem::create_symlink(target, dir.path() / "ATB.mht");
+    const auto before = testsupport::FolderEntries(home.path());
+    f.NPreviewSch->trigger();
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(testsupport::FolderEntries(dir.path())["ATB.mht"], "file:<td>N/A</td>\r\n\r\n");
+    EXPECT_EQ(testsupport::FolderEntries(home.path()), before);
+    ASSERT_EQ(dialogs.documents.size(), 1);
+    EXPECT_EQ(dialogs.documents[0].toStdString(), (dir.path() / "ATB.mht").string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlantedLinkTest,
+                         ::testing::Values(PlantedLinkCase{"ToAFileOfTheUsers", "notes.txt", true},
+                                           PlantedLinkCase{"ToAFileNotYetThere", ".profile", false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 struct OpenerCase {

@@ -1,5 +1,6 @@
 // Saving and opening settings files from the tool bar of a real window, the dialogs answered
 // by the recording seam.
+#include "folder_entries.h"
 #include "identification.h"
 #include "mainform.h"
 #include "recording_dialogs.h"
@@ -409,6 +410,74 @@ INSTANTIATE_TEST_SUITE_P(Saves, FailedWrite,
                                                                std::signal(SIGXFSZ, SIG_IGN);
                                                            }}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// A name that is, or leads to, something other than a plain file: the save is refused and that
+// thing, and everything beside it, stays as it was.
+struct NoFileCase {
+    const char* name;
+    // Makes `name` in `folder`; false where this process may not.
+    std::function<bool(const fs::path& folder, const fs::path& name)> plant;
+};
+
+void PrintTo(const NoFileCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveToNoFile : public SettingsFileTest, public ::testing::WithParamInterface<NoFileCase> {};
+
+TEST_P(SaveToNoFile, IsRefusedAndChangesNothing)
+{
+    TMainForm& f = loadedForm();
+    const fs::path folder = file("chosen");
+    fs::create_directory(folder);
+    const fs::path name = folder / "unit.Q37";
+    if (!GetParam().plant(folder, name))
+        GTEST_SKIP() << "this process may not make that here";
+    const auto before = testsupport::FolderEntries(folder);
+    dialogs.fileAnswer = QString::fromStdString(name.string());
+    dialogs.askAnswers = {true};
+    const bool waited = testsupport::WaitedOnPipeIn(folder, [&] { save(f); });
+    EXPECT_FALSE(waited) << "waited on the pipe";
+    EXPECT_EQ(boxes(), std::vector<Box>{frameworkError("Cannot create file " + name.string())});
+    EXPECT_EQ(testsupport::FolderEntries(folder), before);
+    expectIdle(f);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Saves, SaveToNoFile,
+    ::testing::Values(
+        NoFileCase{"DeviceNode", [](const fs::path&, const fs::path& n) { return testsupport::MakeFullDevice(n); }},
+        NoFileCase{"LinkToADeviceNode",
+                   [](const fs::path& d, const fs::path& n) {
+                       fs::create_symlink("full", n);
+                       return testsupport::MakeFullDevice(d / "full");
+                   }},
+        NoFileCase{"NamedPipe", [](const fs::path&, const fs::path& n) { return ::mkfifo(n.c_str(), 0600) == 0; }},
+        NoFileCase{"LinkToANamedPipe",
+                   [](const fs::path& d, const fs::path& n) {
+                       fs::create_symlink("pipe", n);
+                       return ::mkfifo((d / "pipe").c_str(), 0600) == 0;
+                   }},
+        NoFileCase{"Socket", [](const fs::path&, const fs::path& n) {
+                       testsupport::MakeSocket(n);
+                       return true;
+                   }}),
+    [](const auto& p) { return std::string(p.param.name); });
+// clang-format on
+
+// A name the user chose that is a link to a settings file: the file it leads to is replaced,
+// as a save through such a name always did, and the link stays.
+TEST_F(SettingsFileTest, SaveThroughALinkReplacesTheFileItLeadsTo)
+{
+    TMainForm& f = loadedForm();
+    testsupport::WriteFile(file("kept.Q37"), "OLD");
+    fs::create_symlink("kept.Q37", file("unit.Q37"));
+    dialogs.fileAnswer = QString::fromStdString(file("unit.Q37").string());
+    dialogs.askAnswers = {true};
+    save(f);
+    EXPECT_EQ(boxes(), std::vector<Box>{Saved});
+    EXPECT_TRUE(fs::is_symlink(file("unit.Q37")));
+    EXPECT_EQ(testsupport::ReadFile(file("kept.Q37")).substr(0, 7), "INFOB\r\n");
+}
 
 // ---- Opening ----
 
