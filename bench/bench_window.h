@@ -5,10 +5,9 @@
 
 #include "dialogs.h"
 #include "mainform.h"
+#include "paint_counter.h"
 
 #include <QCoreApplication>
-#include <QEvent>
-#include <QObject>
 #include <QString>
 
 #include <cstdlib>
@@ -107,17 +106,7 @@ public:
     int boxes = 0;
 };
 
-// Counts the paints of what it filters.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+using testsupport::PaintCounter;
 
 // The main window, shown and painted once.
 inline TMainForm* showWindow()

@@ -2,7 +2,10 @@
 // colour for the fixed rows and columns, the window colour for the rest) and hands the cell
 // to a draw handler; a left press on a non-fixed cell asks a select handler, and the grid's
 // current cell moves only when that handler allows it. A double click is one press. The grid
-// is a Tab stop that takes no other keys.
+// is a Tab stop; inside it the keyboard has a cell of its own, framed while the grid has the
+// focus: the arrow keys move it over the non-fixed cells, a click brings it to its cell, and
+// Space asks the select handler for it as a click would. Other keys, Enter among them, go on
+// to the window.
 #pragma once
 
 #include <QColor>
@@ -10,6 +13,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QTableWidget;
 
 namespace velko {
@@ -28,7 +32,12 @@ public:
     QColor fixedColour() const { return fixed_; }
     int fixedRows() const { return fixedRows_; }
     int fixedCols() const { return fixedCols_; }
-    void setFixedRows(int rows) { fixedRows_ = rows; }
+    void setFixedRows(int rows);
+
+    // The keyboard's cell; it exists only while the grid has a row below its captions.
+    int focusColumn() const { return focusColumn_; }
+    int focusRow() const { return focusRow_; }
+    bool hasFocusCell() const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
@@ -37,11 +46,17 @@ protected:
 
 private:
     bool gridEvent(QEvent* event);
+    bool keyPress(const QKeyEvent* key);
+    void selectCell(int column, int row);
+    void moveFocusCell(int column, int row);
+    int firstFocusRow() const;
 
     QTableWidget* grid_;
     QColor fixed_;
     int fixedRows_ = 1;
     int fixedCols_ = 1;
+    int focusColumn_ = 1;
+    int focusRow_ = 1;
 };
 
 // The owner-draw delegate of a grid, or null.

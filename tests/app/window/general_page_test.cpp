@@ -153,28 +153,39 @@ struct ListCase {
 
 void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 
-class TxRxListTest : public GeneralPage, public ::testing::WithParamInterface<ListCase> {};
+class ListPick : public GeneralPage, public ::testing::WithParamInterface<ListCase> {
+protected:
+    enum class Disabled { RunHandler, EnableAndPick };
 
-TEST_P(TxRxListTest, PickWritesItsBytesOnly)
-{
-    const ListCase& c = GetParam();
-    showForm();
-    for (const std::uint8_t pattern : {std::uint8_t{0x00}, std::uint8_t{0xFF}}) {
-        SCOPED_TRACE(pattern ? "ones" : "zeros");
-        fill(pattern);
-        list(c.list)->setCurrentIndex(-1);
-        for (const Step& s : c.preset)
-            list(s.list)->setCurrentIndex(s.item);
-        const velko::SegmentImage expected = apply(EditImage, c.ops);
-        if (c.item < 0 || !list(c.list)->isEnabled()) {
-            list(c.list)->setCurrentIndex(c.item);
-            (form.get()->*c.change)(list(c.list));
-        } else {
-            mousePick(list(c.list), c.item);
+    // Over a page of zeros and one of ones, the case's pick writes its ops and keeps every other
+    // byte outside `freeA`. No item is the handler run by code; a list its presets disabled
+    // either has its handler run the same way or is enabled and picked.
+    void expectPickWritesItsBytesOnly(Disabled disabled, const std::set<int>& freeA = {})
+    {
+        const ListCase& c = GetParam();
+        showForm();
+        for (const std::uint8_t pattern : {std::uint8_t{0x00}, std::uint8_t{0xFF}}) {
+            SCOPED_TRACE(pattern ? "ones" : "zeros");
+            fill(pattern);
+            list(c.list)->setCurrentIndex(-1);
+            for (const Step& s : c.preset)
+                list(s.list)->setCurrentIndex(s.item);
+            const velko::SegmentImage expected = apply(EditImage, c.ops);
+            if (c.item < 0 || (disabled == Disabled::RunHandler && !list(c.list)->isEnabled())) {
+                list(c.list)->setCurrentIndex(c.item);
+                (form.get()->*c.change)(list(c.list));
+            } else {
+                list(c.list)->setEnabled(true);
+                mousePick(list(c.list), c.item);
+            }
+            expectImage(expected, freeA, c.ops);
         }
-        expectImage(expected);
     }
-}
+};
+
+class TxRxListTest : public ListPick {};
+
+TEST_P(TxRxListTest, PickWritesItsBytesOnly) { expectPickWritesItsBytesOnly(Disabled::RunHandler); }
 
 // clang-format off
 std::vector<ListCase> txRxCases()
@@ -280,28 +291,9 @@ const std::set<int> RelayBytes = [] {
     return s;
 }();
 
-class KeyListTest : public GeneralPage, public ::testing::WithParamInterface<ListCase> {};
+class KeyListTest : public ListPick {};
 
-TEST_P(KeyListTest, PickWritesItsBytesOnly)
-{
-    const ListCase& c = GetParam();
-    showForm();
-    for (const std::uint8_t pattern : {std::uint8_t{0x00}, std::uint8_t{0xFF}}) {
-        SCOPED_TRACE(pattern ? "ones" : "zeros");
-        fill(pattern);
-        list(c.list)->setCurrentIndex(-1);
-        for (const Step& s : c.preset)
-            list(s.list)->setCurrentIndex(s.item);
-        const velko::SegmentImage expected = apply(EditImage, c.ops);
-        if (c.item < 0) {
-            (form.get()->*c.change)(list(c.list));
-        } else {
-            list(c.list)->setEnabled(true);
-            mousePick(list(c.list), c.item);
-        }
-        expectImage(expected, RelayBytes, c.ops);
-    }
-}
+TEST_P(KeyListTest, PickWritesItsBytesOnly) { expectPickWritesItsBytesOnly(Disabled::EnableAndPick, RelayBytes); }
 
 // clang-format off
 std::vector<ListCase> keyCases()

@@ -4,10 +4,10 @@
 #include "form_fixture.h"
 #include "image_decode.h"
 #include "mainform_controls.h"
+#include "paint_counter.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QEvent>
 
 #include <map>
 #include <string>
@@ -281,18 +281,6 @@ TEST_F(LoaderTest, BaselineImageIsNeverChanged)
     EXPECT_EQ(velko::ReadImage, image);
 }
 
-// Counts every paint anywhere in the program.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 TEST_F(LoaderTest, TheLoadPaintsNothingUntilTheLoopRunsAgain)
 {
     ProbeForm& f = makeForm();
@@ -304,7 +292,7 @@ TEST_F(LoaderTest, TheLoadPaintsNothingUntilTheLoopRunsAgain)
         SegA(image, velko::RelayMaskLowBase + k) = 0xFF;
         SegB(image, k) = 0xFF;
     }
-    PaintCounter counter;
+    testsupport::PaintCounter counter; // every paint anywhere in the program
     qApp->installEventFilter(&counter);
     load(f, image);
     const int duringLoad = counter.paints;

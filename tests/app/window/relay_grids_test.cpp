@@ -1,6 +1,9 @@
 #include "joystick_support.h"
+#include "paint_counter.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QWindow>
 
@@ -40,7 +43,24 @@ protected:
         EXPECT_TRUE(grid->isVisible());
         return grid;
     }
+
+    // The same with the keyboard focus in the grid, as a Tab leaves it there.
+    QTableWidget* focusGrid(const AxisGrid& axis, int count)
+    {
+        QTableWidget* grid = openGrid(axis, count);
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        grid->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(grid->hasFocus());
+        return grid;
+    }
 };
+
+std::pair<int, int> FocusCell(const QTableWidget* grid)
+{
+    const velko::OwnerDrawCells* cells = velko::OwnerDraw(grid);
+    return {cells->focusColumn(), cells->focusRow()};
+}
 
 struct ClickCase {
     const char* name;
@@ -268,6 +288,180 @@ TEST_F(GridFixture, SelectCellTakesRowsAboveTheCountAsTheLoaderReplaysThem)
     }
     EXPECT_EQ(EditImage, image);
     EXPECT_EQ(velko::RelayAssign, assign);
+}
+
+// ---- The keyboard ----
+
+struct KeyCase {
+    const char* name;
+    AxisGrid axis;
+    int count;
+    std::vector<Qt::Key> keys;
+    int column, row; // where the keys leave the keyboard's cell
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class GridKeyTest : public GridFixture, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(GridKeyTest, ArrowsMoveTheFramedCellAndSpaceTogglesItAsAClickDoes)
+{
+    const KeyCase& c = GetParam();
+    QTableWidget* grid = focusGrid(c.axis, c.count);
+    const int currentRow = grid->currentRow(), currentColumn = grid->currentColumn();
+    for (const Qt::Key key : c.keys)
+        QTest::keyClick(grid, key);
+    ASSERT_EQ(FocusCell(grid), std::pair(c.column, c.row));
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+
+    // The frame stands on that cell, and only there, while the grid has the focus.
+    const auto look = [grid](int column, int row) {
+        return grid->viewport()->grab(grid->visualRect(grid->model()->index(row, column))).toImage();
+    };
+    const QImage framed = look(c.column, c.row), first = look(1, 1);
+    (form.get()->*c.axis.count)->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(look(c.column, c.row), framed);
+    if (c.column != 1 || c.row != 1) {
+        EXPECT_EQ(look(1, 1), first);
+    }
+    grid->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(look(c.column, c.row), framed);
+
+    QCoreApplication::processEvents();
+    const velko::SegmentImage before = EditImage;
+    const auto assignBefore = velko::RelayAssign;
+    testsupport::PaintCounter painted;
+    grid->viewport()->installEventFilter(&painted);
+    QTest::keyClick(grid, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    grid->viewport()->removeEventFilter(&painted);
+    EXPECT_GT(painted.paints, 0);
+    const velko::SegmentImage toggled = EditImage;
+    auto assign = assignBefore;
+    assign[velko::RelayAssignIndex(c.axis.group, c.column, c.row)] = 1;
+    EXPECT_EQ(velko::RelayAssign, assign);
+    EXPECT_NE(toggled, before);
+
+    // A click on the same cell takes back exactly what Space did, and gives it again.
+    ClickCell(grid, c.column, c.row);
+    EXPECT_EQ(EditImage, before);
+    EXPECT_EQ(velko::RelayAssign, assignBefore);
+    ClickCell(grid, c.column, c.row);
+    EXPECT_EQ(EditImage, toggled);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(EditImage, before);
+    EXPECT_EQ(velko::RelayAssign, assignBefore);
+
+    // Neither keys nor clicks move the view's own current cell.
+    EXPECT_EQ(grid->currentRow(), currentRow);
+    EXPECT_EQ(grid->currentColumn(), currentColumn);
+}
+
+std::vector<Qt::Key> times(int n, Qt::Key key) { return std::vector<Qt::Key>(static_cast<std::size_t>(n), key); }
+std::vector<Qt::Key> operator+(std::vector<Qt::Key> a, const std::vector<Qt::Key>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+using enum Qt::Key;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Keys, GridKeyTest,
+    ::testing::Values(
+        KeyCase{.name = "StartsOnTheFirstDataCell", .axis = UDGrid, .count = 16, .keys = {}, .column = 1, .row = 1},
+        KeyCase{.name = "DownAndRight", .axis = UDGrid, .count = 16, .keys = {Key_Down, Key_Down, Key_Right},
+                .column = 2, .row = 3},
+        KeyCase{.name = "UpAndLeftStopAtTheCaptions", .axis = LRGrid, .count = 4,
+                .keys = {Key_Up, Key_Left, Key_Right, Key_Up, Key_Left, Key_Left}, .column = 1, .row = 1},
+        KeyCase{.name = "RightStopsAtTheLastColumn", .axis = LRGrid, .count = 4, .keys = times(14, Key_Right),
+                .column = 11, .row = 1},
+        KeyCase{.name = "DownStopsAtTheCount", .axis = EWGrid, .count = 3, .keys = times(6, Key_Down), .column = 1,
+                .row = 3},
+        KeyCase{.name = "BackFromTheFarCorner", .axis = SNGrid, .count = 16,
+                .keys = times(12, Key_Right) + times(17, Key_Down) + std::vector{Key_Up, Key_Left}, .column = 10,
+                .row = 15},
+        KeyCase{.name = "TheCentreColumn", .axis = SNGrid, .count = 9, .keys = times(5, Key_Right) + times(8, Key_Down),
+                .column = 6, .row = 9}),
+    [](const auto& c) { return std::string(c.param.name); });
+// clang-format on
+
+TEST_F(GridFixture, SpaceRebuildsTheAllocationOnlyWhileSettingsAreLoaded)
+{
+    QTableWidget* grid = focusGrid(LRGrid, 2);
+    AllocationText = "as it was";
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(AllocationText, "as it was");
+    EXPECT_EQ(velko::RelayAssign[velko::RelayAssignIndex(velko::LR, 1, 1)], 1);
+
+    SettingsLoaded = 1;
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(AllocationText, "<td>North/(5),South/(1)</td>\r\n<td>N/A</td>\r\n<td>N/A</td>\r\n");
+}
+
+TEST_F(GridFixture, SpaceGoesOnWhereTheMouseLeftOffAndAHeldSpaceTogglesOnce)
+{
+    QTableWidget* grid = focusGrid(UDGrid, 16);
+    ClickCell(grid, 9, 12);
+    EXPECT_EQ(FocusCell(grid), std::pair(9, 12));
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(velko::RelayAssign, decltype(velko::RelayAssign){});
+
+    // Clicks on the captions leave the keyboard's cell where it is.
+    ClickCell(grid, 4, 0);
+    ClickCell(grid, 0, 5);
+    EXPECT_EQ(FocusCell(grid), std::pair(9, 12));
+
+    // A held key repeats its press before the one release.
+    QTest::keyPress(grid, Qt::Key_Space);
+    for (int i = 0; i < 5; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QCoreApplication::sendEvent(grid, &repeat);
+    }
+    QTest::keyRelease(grid, Qt::Key_Space);
+    auto assign = decltype(velko::RelayAssign){};
+    assign[velko::RelayAssignIndex(velko::UD, 9, 12)] = 1;
+    EXPECT_EQ(velko::RelayAssign, assign);
+}
+
+TEST_F(GridFixture, ALoweredCountKeepsTheKeyboardOnTheDataCells)
+{
+    QTableWidget* grid = focusGrid(SNGrid, 16);
+    for (const Qt::Key key : times(3, Qt::Key_Right) + times(9, Qt::Key_Down))
+        QTest::keyClick(grid, key);
+    ASSERT_EQ(FocusCell(grid), std::pair(4, 10));
+
+    // The budget takes SN from 16 to 3 at once: 7 key relays, LR 16, UD 14.
+    joystick::SetKeyRelays(7);
+    Pick(form->LRRelayCount, 16);
+    Pick(form->UDRelayCount, 14);
+    joystick::Tick(*form);
+    ASSERT_EQ(velko::SNRelayNum, 3);
+    EXPECT_EQ(FocusCell(grid), std::pair(4, 3));
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(velko::RelayAssign[velko::RelayAssignIndex(velko::SN, 4, 3)], 1);
+
+    // With no relay row left only the captions remain: no key touches them, none is framed.
+    Pick(form->SNRelayCount, 0);
+    const velko::SegmentImage image = EditImage;
+    const auto assign = velko::RelayAssign;
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Up, Qt::Key_Left, Qt::Key_Space})
+        QTest::keyClick(grid, key);
+    EXPECT_EQ(EditImage, image);
+    EXPECT_EQ(velko::RelayAssign, assign);
+    const QImage focused = grid->viewport()->grab().toImage();
+    form->SNRelayCount->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(grid->viewport()->grab().toImage(), focused);
+    grid->setFocus(Qt::TabFocusReason);
+
+    // The rows come back with the cell on the first of them.
+    Pick(form->SNRelayCount, 5);
+    EXPECT_EQ(FocusCell(grid), std::pair(4, 1));
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(FocusCell(grid), std::pair(4, 2));
 }
 
 } // namespace

@@ -188,7 +188,7 @@ TEST_F(TabWalk, ControlsThatHandlersHideOrDisableArePassedOver)
     expectRound(f, {"LRRelayCount", "LeftAccTime", "RightAccTime", "LeftInchTime", "RightInchTime", "LR_InterLock"});
 }
 
-TEST_F(TabWalk, AGridTakesTheFocusButNoOtherKeyAndTabLeavesIt)
+TEST_F(TabWalk, AGridTakesTheFocusAndTabLeavesIt)
 {
     ProbeForm& f = showPage(1);
     focusOn(f, "LR_InterLock");
@@ -202,9 +202,11 @@ TEST_F(TabWalk, AGridTakesTheFocusButNoOtherKeyAndTabLeavesIt)
     f.LRRelayTable->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(f.LRRelayTable->viewport()->grab(first).toImage(), focusedCell);
 
+    // The arrows and Space are the grid's own (the relay grid tests); the keys it leaves to
+    // the window change nothing.
     const velko::SegmentImage before = velko::EditImage;
     const int row = f.LRRelayTable->currentRow(), column = f.LRRelayTable->currentColumn();
-    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_End, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Return})
+    for (Qt::Key key : {Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Return, Qt::Key_Enter})
         QTest::keyClick(f.LRRelayTable, key);
     EXPECT_EQ(QApplication::focusWidget(), f.LRRelayTable);
     EXPECT_EQ(f.LRRelayTable->currentRow(), row);
