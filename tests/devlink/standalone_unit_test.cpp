@@ -143,7 +143,7 @@ TEST_P(PauseText, ReadsAsRangesOrIsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PauseText,
-                         ::testing::Values(PauseTextCase{"20-100", PauseRanges{20, 100, 50, 1000}},
+                         ::testing::Values(PauseTextCase{"20-100", PauseRanges{20, 100, 200, 2000}},
                                            PauseTextCase{"250-250:0-40", PauseRanges{250, 250, 0, 40}},
                                            PauseTextCase{"100-20", std::nullopt}, PauseTextCase{"20", std::nullopt},
                                            PauseTextCase{"-5-20", std::nullopt}, PauseTextCase{"20-100:", std::nullopt},
@@ -183,7 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
         RetryCase{"FailedWhileKeepingTime", {{false, false}, {true, false}}, 1, false},
         RetryCase{"LateThenGood", {{false, true}, {true, true}}, 2, true},
         RetryCase{"LateThenFailedOnTime", {{false, true}, {false, false}, {true, false}}, 2, false},
-        RetryCase{"LateEveryTime", {{false, true}, {false, true}, {false, true}, {true, false}}, 3, false}),
+        RetryCase{"LateEveryTime",
+                  {{false, true}, {false, true}, {false, true}, {false, true}, {false, true}, {true, false}},
+                  5,
+                  false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace

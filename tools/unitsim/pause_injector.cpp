@@ -62,8 +62,9 @@ std::optional<PauseRanges> ParsePauses(const std::string& text, std::string& err
 {
     const std::size_t colon = text.find(':');
     const auto pause = range(text.substr(0, colon));
-    const auto gap =
-        colon == std::string::npos ? std::make_optional(std::make_pair(50, 1000)) : range(text.substr(colon + 1));
+    const auto gap = colon == std::string::npos
+                       ? std::make_optional(std::make_pair(PauseRanges{}.gapMinMs, PauseRanges{}.gapMaxMs))
+                       : range(text.substr(colon + 1));
     if (!pause || !gap) {
         error = "\"" + text + "\" is not PAUSE[:GAP], each MIN-MAX in milliseconds up to 60000";
         return std::nullopt;

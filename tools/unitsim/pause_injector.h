@@ -4,7 +4,8 @@
 //
 //   PAUSE[:GAP]   each MIN-MAX in milliseconds, e.g. "20-100" or "250-250:0-40"
 //
-// Each pause lasts PAUSE; between two pauses the process runs for GAP (default 50-1000).
+// Each pause lasts PAUSE; between two pauses the process runs for GAP (default 200-2000, a
+// pause about once a second, as the virtual machines that run the tests show).
 #pragma once
 
 #include <optional>
@@ -15,7 +16,7 @@ namespace unitsim {
 
 struct PauseRanges {
     int pauseMinMs = 0, pauseMaxMs = 0;
-    int gapMinMs = 50, gapMaxMs = 1000;
+    int gapMinMs = 200, gapMaxMs = 2000;
 };
 
 // The ranges, or nothing with `error` saying what is wrong with the text.

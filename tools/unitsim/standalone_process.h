@@ -134,7 +134,7 @@ bool EndedAsExpected(const Outcome& outcome)
 }
 
 template <class Attempt>
-auto RunWhileUnitLate(Attempt attempt, int tries = 3)
+auto RunWhileUnitLate(Attempt attempt, int tries = 5)
 {
     auto outcome = attempt();
     for (int i = 1; i < tries && !EndedAsExpected(outcome) && outcome.unitLate; ++i) {

@@ -45,7 +45,7 @@ const char* const Usage = "usage: velko-unitsim [--unit tx|rx|erased] [--loader 
                           "  --pace prompt|line      an answer leaves whole as soon as the request is in (default),\n"
                           "                          or byte by byte at line speed as from a real unit\n"
                           "  --pauses PAUSE[:GAP]    stop the unit for PAUSE at random moments, GAP apart (each\n"
-                          "                          MIN-MAX in ms; GAP 50-1000 unless given), as a machine that\n"
+                          "                          MIN-MAX in ms; GAP 200-2000 unless given), as a machine that\n"
                           "                          pauses processes; also from VELKO_UNITSIM_PAUSES\n";
 
 int usage(std::FILE* to = stderr, int status = 2)
