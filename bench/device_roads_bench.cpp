@@ -1,12 +1,16 @@
 // The window's read and write roads against the standalone simulated unit on a
-// pseudo-terminal in real time, beside the library's own calls for the same chain and the
-// floor of that chain (the same calls on simulated time: the waits and the line time, and
-// nothing for the machine). The write's chain holds its read-back of both segments; the
+// pseudo-terminal in real time (answers at line speed, as from a real unit), beside the
+// library's own calls for the same chain and the floor of that chain (the same calls on
+// simulated time: the waits and the line time, and nothing for the machine). Road and chain
+// take turns, Runs times each, and are compared by their least times (bench_unit.h). A run
+// that fails while the unit ran late is run again and counted apart; any other failure
+// fails the benchmark. The write's chain holds its read-back of both segments; the
 // library's write without it is timed beside it, for what the read-back costs. Also counts
 // the clock ticks and repaints of the window while a road runs, to show that the window
 // stays alive. The read road ends with the pages loading the image; one more figure has
 // them load an image of every relay mask bit.
 #include "bench_time.h"
+#include "bench_unit.h"
 #include "bench_window.h"
 #include "loader_unit.h"
 #include "mainform.h"
@@ -30,8 +34,10 @@
 
 using namespace unitsim;
 
+using bench::least;
 using bench::median;
 using bench::nowMs;
+using bench::runTimed;
 
 namespace {
 
@@ -94,7 +100,7 @@ int main(int argc, char** argv)
     const bench::RunFolder dir("velko-roads-bench");
     dir.writeSideFiles();
 
-    StandaloneUnit standalone(VELKO_UNITSIM, {"--unit", "tx"});
+    StandaloneUnit standalone(VELKO_UNITSIM, {"--unit", "tx", "--pace", "line"});
     if (standalone.slave().empty()) {
         std::fprintf(stderr, "the standalone unit did not start\n");
         return 1;
@@ -113,7 +119,7 @@ int main(int argc, char** argv)
     int ticks = 0;
     QObject::connect(form->DateTimer, &QTimer::timeout, [&ticks] { ++ticks; });
 
-    constexpr int Runs = 3;
+    constexpr int Runs = 10;
     struct Road {
         const char* name;
         std::function<void()> run;
@@ -127,41 +133,46 @@ int main(int argc, char** argv)
         {"write", [form] { form->WriteSetBtnMouseUp(form->WriteSetBtn, Qt::LeftButton, {}, 1, 1); }, writeChain,
          QStringLiteral("寫入設定成功!!"), writeFloor},
     };
-    int failures = 0;
+    int failures = 0, lateFailures = 0;
+    // A run's outcome: failures while the unit kept time are counted here.
+    const auto timed = [&](const std::function<bool()>& road, std::vector<double>& into) {
+        const bench::TimedRun run = runTimed(standalone, road, lateFailures);
+        if (run.ok)
+            into.push_back(run.ms);
+        else
+            ++failures;
+        return run.ok;
+    };
     for (const Road& road : roads) {
         std::vector<double> roadMs, chainMs, ticksPerSecond;
         for (int i = 0; i < Runs; ++i) {
-            const int ticksBefore = ticks, paintsBefore = painter.paints;
-            double start = nowMs();
-            road.run();
-            const double took = nowMs() - start;
-            roadMs.push_back(took);
-            ticksPerSecond.push_back((ticks - ticksBefore) * 1000.0 / took);
-            if (dialogs.last != road.done || painter.paints == paintsBefore) {
-                std::printf("%s ended with \"%s\", %d repaints\n", road.name, dialogs.last.toUtf8().constData(),
-                            painter.paints - paintsBefore);
-                ++failures;
-            }
-
-            start = nowMs();
-            if (!road.chain())
-                ++failures;
-            chainMs.push_back(nowMs() - start);
+            int ticksBefore = 0;
+            const bool ok = timed(
+                [&] {
+                    ticksBefore = ticks;
+                    const int paintsBefore = painter.paints;
+                    road.run();
+                    if (dialogs.last == road.done && painter.paints != paintsBefore)
+                        return true;
+                    std::printf("%s ended with \"%s\", %d repaints\n", road.name, dialogs.last.toUtf8().constData(),
+                                painter.paints - paintsBefore);
+                    return false;
+                },
+                roadMs);
+            if (ok)
+                ticksPerSecond.push_back((ticks - ticksBefore) * 1000.0 / roadMs.back());
+            timed(road.chain, chainMs);
         }
-        const double r = median(roadMs), c = median(chainMs), f = road.floor;
+        const double r = least(roadMs), c = least(chainMs), f = road.floor;
         std::printf("%-5s road %7.1f ms | library alone %7.1f ms | floor %7.1f ms | program adds %+5.2f%% "
                     "(goal <= 2%%) | clock ticks %.2f/s while it runs\n",
                     road.name, r, c, f, (r / c - 1.0) * 100.0, median(ticksPerSecond));
     }
     {
         std::vector<double> bare;
-        for (int i = 0; i < Runs; ++i) {
-            const double start = nowMs();
-            if (!writeWithoutReadBack())
-                ++failures;
-            bare.push_back(nowMs() - start);
-        }
-        std::printf("write without its read-back: library alone %7.1f ms | floor %7.1f ms\n", median(bare),
+        for (int i = 0; i < Runs; ++i)
+            timed(writeWithoutReadBack, bare);
+        std::printf("write without its read-back: library alone %7.1f ms | floor %7.1f ms\n", least(bare),
                     bareWriteFloor);
     }
     {
@@ -171,31 +182,35 @@ int main(int argc, char** argv)
         for (int k = 0; k < 44; ++k)
             velko::SegA(heavy, velko::RelayMaskLowBase + k) = velko::SegB(heavy, k) = 0xFF;
         const unsigned char* pw = velko::TxPasswordTable.data();
-        if (!(connectChain(heavy) && EraseSegmentA(pw) && EraseSegmentB(pw) && WriteSegmentA(rows(heavy), pw)
-              && WriteSegmentB(rows(heavy), pw)))
-            ++failures;
+        std::vector<double> unused;
+        timed(
+            [&] {
+                return connectChain(heavy) && EraseSegmentA(pw) && EraseSegmentB(pw) && WriteSegmentA(rows(heavy), pw)
+                    && WriteSegmentB(rows(heavy), pw);
+            },
+            unused);
         std::vector<double> roadMs, chainMs, loadMs;
         for (int i = 0; i < Runs; ++i) {
-            double start = nowMs();
-            roads[0].run();
-            roadMs.push_back(nowMs() - start);
-            if (dialogs.last != roads[0].done || velko::BaselineImage != heavy)
-                ++failures;
+            timed(
+                [&] {
+                    roads[0].run();
+                    return dialogs.last == roads[0].done && velko::BaselineImage == heavy;
+                },
+                roadMs);
             SettingsLoaded = 0; // as the read holds it while the pages load
-            start = nowMs();
+            const double start = nowMs();
             form->ShowEEPROMSet();
             loadMs.push_back(nowMs() - start);
             SettingsLoaded = 1;
-            start = nowMs();
-            if (!readChain())
-                ++failures;
-            chainMs.push_back(nowMs() - start);
+            timed(readChain, chainMs);
         }
-        const double r = median(roadMs), c = median(chainMs);
+        const double r = least(roadMs), c = least(chainMs);
         std::printf("read road, every mask bit loaded %7.1f ms | library alone %7.1f ms | program adds %+5.2f%% "
                     "(goal <= 2%%) | the load alone %.3f ms\n",
-                    r, c, (r / c - 1.0) * 100.0, median(loadMs));
+                    r, c, (r / c - 1.0) * 100.0, least(loadMs));
     }
+    std::printf("times: the least of %d runs each; %d runs failed while the unit ran late and were run again\n", Runs,
+                lateFailures);
     if (failures)
         std::printf("%d runs did not end as they should\n", failures);
 

@@ -1,11 +1,13 @@
 // The read chain and the write chain against the standalone simulated unit on a
-// pseudo-terminal, in real time, beside their floor.
+// pseudo-terminal, in real time (answers at line speed, as from a real unit), beside their
+// floor. A run that fails while the unit ran late is run again and counted apart.
 //
 // The floor is the same chain with the same unit on simulated time, where every wait ends
 // at the first 10 ms poll after its answer is complete, every send lasts its line time at
 // 9600 baud (11 bits a character) plus its 30 ms, and the unit answers as soon as it can:
 // exactly what the waits and the line time allow, and nothing for the machine itself.
 #include "bench_time.h"
+#include "bench_unit.h"
 #include "fenlo.h"
 #include "fenlo_host.h"
 #include "loader_unit.h"
@@ -72,10 +74,11 @@ int main()
         std::function<bool()> run;
     };
     const std::vector<Chain> chains = {{"read chain", readChain}, {"write chain", writeChain}};
-    int failures = 0;
+    int failures = 0, lateFailures = 0;
     for (const LoaderKind loader : {LoaderKind::ReportsVersion, LoaderKind::NeedsPatch}) {
         const bool patch = loader == LoaderKind::NeedsPatch;
-        StandaloneUnit standalone(VELKO_UNITSIM, {"--unit", "tx", "--loader", patch ? "patch" : "version"});
+        StandaloneUnit standalone(VELKO_UNITSIM,
+                                  {"--unit", "tx", "--loader", patch ? "patch" : "version", "--pace", "line"});
         if (standalone.slave().empty() || std::string(OpenCom(standalone.slave().c_str())) != standalone.slave()) {
             std::fprintf(stderr, "cannot reach the standalone unit\n");
             return 1;
@@ -83,12 +86,12 @@ int main()
         for (const Chain& chain : chains) {
             std::vector<double> runs;
             for (int i = 0; i < 5; ++i) {
-                const double start = nowMs();
-                if (!chain.run()) {
+                const bench::TimedRun run = bench::runTimed(standalone, chain.run, lateFailures);
+                if (!run.ok) {
                     std::fprintf(stderr, "%s failed\n", chain.name);
                     ++failures;
                 }
-                runs.push_back(nowMs() - start);
+                runs.push_back(run.ms);
             }
             std::sort(runs.begin(), runs.end());
             ExitCom();
@@ -101,6 +104,8 @@ int main()
         }
         ExitCom();
     }
+    if (lateFailures)
+        std::printf("%d runs failed while the unit ran late and were run again\n", lateFailures);
     FenloSetMessageBox(nullptr);
     return failures == 0 ? 0 : 1;
 }

@@ -1,15 +1,21 @@
 // The read and write chains through the real serial code, against the standalone simulated
-// unit on a pseudo-terminal in real time.
+// unit on a pseudo-terminal in real time; the pauses that the unit can be put through, and
+// how a road is run again when the unit ran late.
 #include "fenlo.h"
 #include "fenlo_host.h"
 #include "loader_unit.h"
+#include "pause_injector.h"
 #include "standalone_process.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 using namespace unitsim;
 
@@ -19,47 +25,168 @@ void quietBox(const char*, const char*, unsigned) {}
 
 using Image = unsigned char[2][128];
 
-TEST(StandaloneUnit, ReadAndWriteChainsOverAPseudoTerminal)
+struct ChainsOutcome {
+    int version = 0;
+    bool loaded[2] = {}, erased[2] = {}, written[2] = {};
+    Image image{};
+    int versionBeforeWrite = 0;
+    int exitStatus = -1;
+    Bytes saved;
+    bool unitLate = false;
+
+    bool asExpected() const
+    {
+        return version == 0x20 && versionBeforeWrite != 0 && loaded[0] && loaded[1] && erased[0] && erased[1]
+            && written[0] && written[1] && exitStatus == 0 && saved.size() == 0x10000u;
+    }
+};
+
+// Both read chains and both write chains on a fresh unit, which is then ended and its memory
+// file read.
+ChainsOutcome readAndWrite(const Image& written)
 {
     const std::filesystem::path memory =
         std::filesystem::temp_directory_path() / ("velko-unitsim-" + std::to_string(getpid()) + ".bin");
     std::filesystem::remove(memory);
     StandaloneUnit standalone(VELKO_UNITSIM, {"--unit", "tx", "--memory", memory.string()});
-    ASSERT_FALSE(standalone.slave().empty());
+    ChainsOutcome got;
+    if (standalone.slave().empty())
+        return got;
     FenloSetMessageBox(quietBox);
-    ASSERT_STREQ(OpenCom(standalone.slave().c_str()), standalone.slave().c_str());
+    if (std::strcmp(OpenCom(standalone.slave().c_str()), standalone.slave().c_str()) == 0) {
+        const auto& pw = LoaderUnit::TransmitterVectors;
+        got.version = GetICData(pw.data());
+        got.loaded[1] = LoadSegmentA(got.image, pw.data());
+        got.loaded[0] = LoadSegmentB(got.image, pw.data());
+        got.versionBeforeWrite = GetICData(pw.data());
+        got.erased[1] = EraseSegmentA(pw.data());
+        got.erased[0] = EraseSegmentB(pw.data());
+        got.written[1] = WriteSegmentA(written, pw.data());
+        got.written[0] = WriteSegmentB(written, pw.data());
+    }
+    ExitCom();
+    FenloSetMessageBox(nullptr);
+    got.exitStatus = standalone.stop();
+    got.unitLate = standalone.lateCount() > 0;
+    std::ifstream in(memory, std::ios::binary);
+    got.saved.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.close();
+    std::filesystem::remove(memory);
+    return got;
+}
 
-    const LoaderUnit preset = LoaderUnit::transmitter();
-    const auto& pw = LoaderUnit::TransmitterVectors;
-    Image image{};
-    EXPECT_EQ(GetICData(pw.data()), 0x20);
-    EXPECT_TRUE(LoadSegmentA(image, pw.data()));
-    EXPECT_TRUE(LoadSegmentB(image, pw.data()));
-    EXPECT_EQ(Bytes(image[1], image[1] + 128), preset.bytes(map::SegmentA, 128));
-    EXPECT_EQ(Bytes(image[0], image[0] + 128), preset.bytes(map::SegmentB, 128));
-
+TEST(StandaloneUnit, ReadAndWriteChainsOverAPseudoTerminal)
+{
     Image written;
     for (std::size_t k = 0; k < 128; ++k) {
         written[0][k] = static_cast<unsigned char>(k);
         written[1][k] = static_cast<unsigned char>(0xFF - k);
     }
-    EXPECT_NE(GetICData(pw.data()), 0);
-    EXPECT_TRUE(EraseSegmentA(pw.data()));
-    EXPECT_TRUE(EraseSegmentB(pw.data()));
-    EXPECT_TRUE(WriteSegmentA(written, pw.data()));
-    EXPECT_TRUE(WriteSegmentB(written, pw.data()));
+    const ChainsOutcome got = RunWhileUnitLate([&written] { return readAndWrite(written); });
+
+    const LoaderUnit preset = LoaderUnit::transmitter();
+    EXPECT_EQ(got.version, 0x20);
+    EXPECT_TRUE(got.loaded[1]);
+    EXPECT_TRUE(got.loaded[0]);
+    EXPECT_EQ(Bytes(got.image[1], got.image[1] + 128), preset.bytes(map::SegmentA, 128));
+    EXPECT_EQ(Bytes(got.image[0], got.image[0] + 128), preset.bytes(map::SegmentB, 128));
+    EXPECT_NE(got.versionBeforeWrite, 0);
+    EXPECT_TRUE(got.erased[1]);
+    EXPECT_TRUE(got.erased[0]);
+    EXPECT_TRUE(got.written[1]);
+    EXPECT_TRUE(got.written[0]);
+
+    ASSERT_EQ(got.exitStatus, 0);
+    ASSERT_EQ(got.saved.size(), 0x10000u);
+    EXPECT_EQ(Bytes(got.saved.begin() + map::SegmentA, got.saved.begin() + map::SegmentA + 128),
+              Bytes(written[1], written[1] + 128));
+    EXPECT_EQ(Bytes(got.saved.begin() + map::SegmentB, got.saved.begin() + map::SegmentB + 128),
+              Bytes(written[0], written[0] + 128));
+}
+
+// The pause injector bites: a unit that paces its answers at line speed and is stopped for
+// 300 ms at a time, running only for moments between the stops, cannot answer a read in
+// time; and it says that it ran late.
+TEST(PauseInjector, PausesMakeARoadAtLineSpeedFailAndTheUnitSaysSo)
+{
+    StandaloneUnit standalone(VELKO_UNITSIM, {"--unit", "tx", "--pace", "line", "--pauses", "300-300:0-0"});
+    ASSERT_FALSE(standalone.slave().empty());
+    FenloSetMessageBox(quietBox);
+    ASSERT_STREQ(OpenCom(standalone.slave().c_str()), standalone.slave().c_str());
+    Image image{};
+    EXPECT_FALSE(LoadSegmentA(image, LoaderUnit::TransmitterVectors.data()));
     ExitCom();
     FenloSetMessageBox(nullptr);
-
-    ASSERT_EQ(standalone.stop(), 0);
-    std::ifstream in(memory, std::ios::binary);
-    const Bytes saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(saved.size(), 0x10000u);
-    EXPECT_EQ(Bytes(saved.begin() + map::SegmentA, saved.begin() + map::SegmentA + 128),
-              Bytes(written[1], written[1] + 128));
-    EXPECT_EQ(Bytes(saved.begin() + map::SegmentB, saved.begin() + map::SegmentB + 128),
-              Bytes(written[0], written[0] + 128));
-    std::filesystem::remove(memory);
+    EXPECT_EQ(standalone.stop(), 0);
+    EXPECT_GT(standalone.lateCount(), 0);
 }
+
+struct PauseTextCase {
+    const char* text;
+    std::optional<PauseRanges> ranges;
+};
+
+class PauseText : public ::testing::TestWithParam<PauseTextCase> {};
+
+TEST_P(PauseText, ReadsAsRangesOrIsRefused)
+{
+    std::string error;
+    const auto got = ParsePauses(GetParam().text, error);
+    ASSERT_EQ(got.has_value(), GetParam().ranges.has_value()) << error;
+    if (!got) {
+        EXPECT_NE(error.find(GetParam().text), std::string::npos) << error;
+        return;
+    }
+    EXPECT_EQ(std::tie(got->pauseMinMs, got->pauseMaxMs, got->gapMinMs, got->gapMaxMs),
+              std::tie(GetParam().ranges->pauseMinMs, GetParam().ranges->pauseMaxMs, GetParam().ranges->gapMinMs,
+                       GetParam().ranges->gapMaxMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PauseText,
+                         ::testing::Values(PauseTextCase{"20-100", PauseRanges{20, 100, 200, 2000}},
+                                           PauseTextCase{"250-250:0-40", PauseRanges{250, 250, 0, 40}},
+                                           PauseTextCase{"100-20", std::nullopt}, PauseTextCase{"20", std::nullopt},
+                                           PauseTextCase{"-5-20", std::nullopt}, PauseTextCase{"20-100:", std::nullopt},
+                                           PauseTextCase{"20-100:50", std::nullopt},
+                                           PauseTextCase{"0-70000", std::nullopt}));
+
+// A road is run again only while it ends otherwise and the unit ran late, and not without end.
+struct Attempt {
+    bool asExpected;
+    bool unitLate;
+};
+
+struct RetryCase {
+    const char* name;
+    std::vector<Attempt> attempts;
+    int runs;
+    bool endsAsExpected;
+};
+
+void PrintTo(const RetryCase& c, std::ostream* os) { *os << c.name; }
+
+class RunAgain : public ::testing::TestWithParam<RetryCase> {};
+
+TEST_P(RunAgain, OnlyWhileTheUnitRanLate)
+{
+    const std::vector<Attempt>& attempts = GetParam().attempts;
+    int runs = 0;
+    const Attempt last = RunWhileUnitLate([&] { return attempts[static_cast<std::size_t>(runs++)]; });
+    EXPECT_EQ(runs, GetParam().runs);
+    EXPECT_EQ(last.asExpected, GetParam().endsAsExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunAgain,
+    ::testing::Values(
+        RetryCase{"FirstRunGood", {{true, true}}, 1, true},
+        RetryCase{"FailedWhileKeepingTime", {{false, false}, {true, false}}, 1, false},
+        RetryCase{"LateThenGood", {{false, true}, {true, true}}, 2, true},
+        RetryCase{"LateThenFailedOnTime", {{false, true}, {false, false}, {true, false}}, 2, false},
+        RetryCase{"LateEveryTime",
+                  {{false, true}, {false, true}, {false, true}, {false, true}, {false, true}, {true, false}},
+                  5,
+                  false}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -21,7 +21,7 @@ long long monotonicNs()
 
 } // namespace
 
-PtyServer::PtyServer(Unit& unit) : unit_(unit)
+PtyServer::PtyServer(Unit& unit, Pace pace) : unit_(unit), pace_(pace)
 {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
@@ -79,28 +79,64 @@ void PtyServer::relayAnswers()
     line_.clearRecords();
 }
 
-void PtyServer::serve(const std::atomic<bool>& stop)
+void PtyServer::runAhead()
 {
+    while (const auto due = line_.nextDue()) {
+        if (*due > clock_.now())
+            clock_.advance(*due - clock_.now());
+        relayAnswers();
+    }
+}
+
+// All the master holds, so that a request read in two pieces is not cut in two on the line.
+void PtyServer::takeHostBytes()
+{
+    Bytes in;
+    for (;;) {
+        unsigned char chunk[512];
+        const ssize_t got = read(master_, chunk, sizeof chunk);
+        if (got <= 0)
+            break;
+        in.insert(in.end(), chunk, chunk + got);
+        pollfd more{master_, POLLIN, 0};
+        if (poll(&more, 1, 0) <= 0 || !(more.revents & POLLIN))
+            break;
+    }
+    if (in.empty())
+        return;
+    followRealTime();
+    // A port gone (a fault of the unit's) hears nothing more, as a cable pulled out.
+    if (!line_.unplugged())
+        line_.hostSends(in);
+    if (pace_ == Pace::Prompt)
+        runAhead();
+}
+
+void PtyServer::serve(const std::atomic<bool>& stop, const std::function<void(std::int64_t)>& late)
+{
+    // The server looks at the line at least this often, so that a pause of the process shows
+    // as a look that came late.
+    constexpr int LookEveryMs = 2;
+    long long lookedNs = monotonicNs();
     while (!stop) {
         followRealTime();
         relayAnswers();
-        int timeoutMs = 100;
+        int timeoutMs = LookEveryMs;
         if (const auto due = line_.nextDue()) {
             const Time wait = *due > clock_.now() ? *due - clock_.now() : 0;
-            timeoutMs = static_cast<int>(std::min<Time>((wait + UnitsPerMs - 1) / UnitsPerMs, 100));
+            timeoutMs = static_cast<int>(std::min<Time>((wait + UnitsPerMs - 1) / UnitsPerMs, LookEveryMs));
         }
+        const long long beforeNs = monotonicNs();
         pollfd p{master_, POLLIN, 0};
         const int ready = poll(&p, 1, timeoutMs);
-        if (ready <= 0 || !(p.revents & POLLIN))
-            continue;
-        unsigned char in[512];
-        const ssize_t got = read(master_, in, sizeof in);
-        if (got <= 0)
-            continue;
-        followRealTime();
-        // A port gone (a fault of the unit's) hears nothing more, as a cable pulled out.
-        if (!line_.unplugged())
-            line_.hostSends(Bytes(in, in + got));
+        const long long afterNs = monotonicNs();
+        // Held either between two looks (whose work takes microseconds) or past the poll's end.
+        const long long heldNs = std::max(beforeNs - lookedNs, afterNs - beforeNs - timeoutMs * 1000000LL);
+        if (heldNs > LateThresholdMs * 1000000LL && late)
+            late(heldNs / 1000000LL);
+        lookedNs = afterNs;
+        if (ready > 0 && (p.revents & POLLIN))
+            takeHostBytes();
     }
 }
 

@@ -1,23 +1,31 @@
 // velko-unitsim: one simulated unit on a pseudo-terminal, in real time.
 //
 //   velko-unitsim [--unit tx|rx|erased] [--loader version|patch] [--memory FILE]
+//                 [--pace prompt|line] [--pauses PAUSE[:GAP]]
 //                 [--fault KIND:COMMAND[@ADDRESS][,...]]...
 //
 // Prints the slave's path on the first line of standard output and serves until SIGINT or
-// SIGTERM. With --memory the unit's 64 KiB are taken from FILE when it exists (instead of
+// SIGTERM; after it, a line "late N ms" each time the machine held the unit past its
+// schedule. With --memory the unit's 64 KiB are taken from FILE when it exists (instead of
 // the preset) and written back to it at the end. Each --fault makes the unit misbehave on
-// the frames it names (fault_option.h).
+// the frames it names (fault_option.h). --pace picks how answers leave (pty_server.h);
+// --pauses, or the environment's VELKO_UNITSIM_PAUSES, has the unit stopped at random
+// moments (pause_injector.h).
 #include "fault_option.h"
 #include "loader_unit.h"
+#include "pause_injector.h"
 #include "pty_server.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -26,13 +34,19 @@ std::atomic<bool> stopRequested{false};
 
 void requestStop(int) { stopRequested = true; }
 
-const char* const Usage =
-    "usage: velko-unitsim [--unit tx|rx|erased] [--loader version|patch] [--memory FILE]\n"
-    "                     [--fault KIND:COMMAND[@ADDRESS][,...]]...\n"
-    "Serves one simulated unit on a pseudo-terminal and prints its path.\n"
-    "  --unit tx|rx|erased     a set's transmitter or receiver, or an erased unit (default tx)\n"
-    "  --loader version|patch  a loader that gives its version, or one that needs the patch\n"
-    "  --memory FILE           the unit's 64 KiB from FILE if it exists, saved there at the end\n";
+const char* const Usage = "usage: velko-unitsim [--unit tx|rx|erased] [--loader version|patch] [--memory FILE]\n"
+                          "                     [--pace prompt|line] [--pauses PAUSE[:GAP]]\n"
+                          "                     [--fault KIND:COMMAND[@ADDRESS][,...]]...\n"
+                          "Serves one simulated unit on a pseudo-terminal and prints its path; then \"late N ms\"\n"
+                          "each time the machine held the unit more than a few milliseconds past its schedule.\n"
+                          "  --unit tx|rx|erased     a set's transmitter or receiver, or an erased unit (default tx)\n"
+                          "  --loader version|patch  a loader that gives its version, or one that needs the patch\n"
+                          "  --memory FILE           the unit's 64 KiB from FILE if it exists, saved there at the end\n"
+                          "  --pace prompt|line      an answer leaves whole as soon as the request is in (default),\n"
+                          "                          or byte by byte at line speed as from a real unit\n"
+                          "  --pauses PAUSE[:GAP]    stop the unit for PAUSE at random moments, GAP apart (each\n"
+                          "                          MIN-MAX in ms; GAP 200-2000 unless given), as a machine that\n"
+                          "                          pauses processes; also from VELKO_UNITSIM_PAUSES\n";
 
 int usage(std::FILE* to = stderr, int status = 2)
 {
@@ -73,7 +87,9 @@ bool saveMemory(const std::string& path, const unitsim::LoaderUnit& unit)
 
 int main(int argc, char** argv)
 {
-    std::string kind = "tx", loader = "version", memoryPath;
+    std::string kind = "tx", loader = "version", memoryPath, pace = "prompt";
+    const char* pausesFromEnvironment = std::getenv("VELKO_UNITSIM_PAUSES");
+    std::string pausesText = pausesFromEnvironment ? pausesFromEnvironment : "";
     std::vector<unitsim::Fault> faults;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -87,6 +103,10 @@ int main(int argc, char** argv)
             loader = argv[++i];
         else if (arg == "--memory")
             memoryPath = argv[++i];
+        else if (arg == "--pace")
+            pace = argv[++i];
+        else if (arg == "--pauses")
+            pausesText = argv[++i];
         else if (arg == "--fault") {
             std::string error;
             const auto fault = unitsim::ParseFault(argv[++i], error);
@@ -109,6 +129,17 @@ int main(int argc, char** argv)
         return usage();
     if (loader != "version" && loader != "patch")
         return usage();
+    if (pace != "prompt" && pace != "line")
+        return usage();
+    std::optional<unitsim::PauseRanges> pauses;
+    if (!pausesText.empty()) {
+        std::string error;
+        pauses = unitsim::ParsePauses(pausesText, error);
+        if (!pauses) {
+            std::fprintf(stderr, "velko-unitsim: --pauses: %s\n", error.c_str());
+            return 2;
+        }
+    }
     unit.setLoader(loader == "patch" ? unitsim::LoaderKind::NeedsPatch : unitsim::LoaderKind::ReportsVersion);
     if (!memoryPath.empty() && !loadMemory(memoryPath, unit))
         return 1;
@@ -120,15 +151,25 @@ int main(int argc, char** argv)
     action.sa_handler = requestStop;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // Whoever started the unit may stop reading what it says; the unit serves on.
+    signal(SIGPIPE, SIG_IGN);
 
-    unitsim::PtyServer server(unit);
+    unitsim::PtyServer server(unit, pace == "line" ? unitsim::Pace::Line : unitsim::Pace::Prompt);
     if (!server.ok()) {
         std::perror("velko-unitsim: pseudo-terminal");
         return 1;
     }
     std::printf("%s\n", server.slavePath().c_str());
     std::fflush(stdout);
-    server.serve(stopRequested);
+    {
+        std::optional<unitsim::PauseInjector> injector;
+        if (pauses)
+            injector.emplace(getpid(), *pauses);
+        server.serve(stopRequested, [](std::int64_t ms) {
+            std::printf("late %lld ms\n", static_cast<long long>(ms));
+            std::fflush(stdout);
+        });
+    }
 
     if (!memoryPath.empty() && !saveMemory(memoryPath, unit)) {
         std::fprintf(stderr, "velko-unitsim: cannot write %s\n", memoryPath.c_str());

@@ -338,7 +338,23 @@ TEST_F(LoadedPagesThroughAUnit, ReadThenWriteGivesTheUnitBackItsSettings)
 }
 
 // And once through the real serial code: velko-unitsim on a pseudo-terminal, holding the
-// picked image in its memory file.
+// picked image in its memory file; the write also carries a byte the user changed.
+struct LineRoundTrip {
+    QStringList boxes;
+    int loaded = 0;
+    SegmentImage read{}, sent{};
+    QString serial;
+    int exitStatus = -1;
+    std::string saved;
+    bool unitLate = false;
+
+    bool asExpected() const
+    {
+        return boxes == QStringList{QStringLiteral("讀取設定完成!!"), QStringLiteral("寫入設定成功!!")} && loaded == 1
+            && exitStatus == 0 && saved.size() == 0x10000u;
+    }
+};
+
 TEST_F(LoadedPagesThroughAUnit, ReadThenWriteTheStandaloneUnit)
 {
     std::mt19937 rng(99);
@@ -352,37 +368,61 @@ TEST_F(LoadedPagesThroughAUnit, ReadThenWriteTheStandaloneUnit)
     preset.put(unitsim::map::SegmentB, unitsim::Bytes(picked[0].begin(), picked[0].end()));
     preset.put(unitsim::map::SegmentA, unitsim::Bytes(picked[1].begin(), picked[1].end()));
     const std::filesystem::path memory = dir.path() / "unit.mem";
-    testsupport::WriteFile(memory, std::string(preset.memory().begin(), preset.memory().end()));
-
-    unitsim::StandaloneUnit standalone(VELKO_UNITSIM, {"--unit", "rx", "--memory", memory.string()});
-    ASSERT_FALSE(standalone.slave().empty());
     const std::filesystem::path ports = dir.path() / "config" / "VELKO-Q37" / "ports";
     std::filesystem::create_directories(ports);
-    std::filesystem::create_symlink(standalone.slave(), ports / "COM1");
     velko::OpenComCall = &::OpenCom;
-    dialogs.boxes.clear();
-    {
-        TMainForm f;
-        MainForm = &f;
-        f.ReadSetBtnMouseUp(f.ReadSetBtn, Qt::LeftButton, {}, 1, 1);
-        ASSERT_EQ(SettingsLoaded, 1);
-        expectSameImage(velko::EditImage, picked, "read from the line");
-        f.WriteSetBtnMouseUp(f.WriteSetBtn, Qt::LeftButton, {}, 1, 1);
-        ASSERT_EQ(dialogs.boxes.size(), 2u);
-        EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("寫入設定成功!!"));
-        MainForm = nullptr;
-    }
-    ExitCom();
-    ASSERT_EQ(standalone.stop(), 0);
+    constexpr int Changed = 58; // a Segment B byte that no handler writes
 
-    const std::string saved = testsupport::ReadFile(memory);
-    ASSERT_EQ(saved.size(), 0x10000u);
+    const LineRoundTrip got = unitsim::RunWhileUnitLate([&] {
+        testsupport::WriteFile(memory, std::string(preset.memory().begin(), preset.memory().end()));
+        unitsim::StandaloneUnit standalone(VELKO_UNITSIM, {"--unit", "rx", "--memory", memory.string()});
+        LineRoundTrip trip;
+        if (standalone.slave().empty())
+            return trip;
+        std::filesystem::remove(ports / "COM1");
+        std::filesystem::create_symlink(standalone.slave(), ports / "COM1");
+        velko::ClearSettingsState();
+        dialogs.boxes.clear();
+        {
+            TMainForm f;
+            MainForm = &f;
+            f.ReadSetBtnMouseUp(f.ReadSetBtn, Qt::LeftButton, {}, 1, 1);
+            trip.loaded = SettingsLoaded;
+            trip.read = velko::EditImage;
+            trip.serial = f.MachineSN->text();
+            SegB(velko::EditImage, Changed) = 0x42;
+            f.WriteSetBtnMouseUp(f.WriteSetBtn, Qt::LeftButton, {}, 1, 1);
+            trip.sent = velko::EditImage;
+            MainForm = nullptr;
+        }
+        ExitCom();
+        for (const auto& box : dialogs.boxes)
+            trip.boxes << box.text;
+        trip.exitStatus = standalone.stop();
+        trip.unitLate = standalone.lateCount() > 0;
+        trip.saved = testsupport::ReadFile(memory);
+        return trip;
+    });
+
+    ASSERT_EQ(got.boxes.size(), 2) << got.boxes.join(' ').toStdString();
+    EXPECT_EQ(got.boxes[0], QStringLiteral("讀取設定完成!!"));
+    ASSERT_EQ(got.loaded, 1);
+    expectSameImage(got.read, picked, "read from the line");
+    EXPECT_EQ(got.serial, "37241094");
+    EXPECT_EQ(got.boxes[1], QStringLiteral("寫入設定成功!!"));
+    ASSERT_EQ(got.exitStatus, 0);
+
+    ASSERT_EQ(got.saved.size(), 0x10000u);
     SegmentImage written{};
     for (int k = 0; k < 128; ++k) {
-        SegB(written, k) = static_cast<std::uint8_t>(saved[0x1000 + static_cast<std::size_t>(k)]);
-        SegA(written, k) = static_cast<std::uint8_t>(saved[0x1080 + static_cast<std::size_t>(k)]);
+        SegB(written, k) = static_cast<std::uint8_t>(got.saved[0x1000 + static_cast<std::size_t>(k)]);
+        SegA(written, k) = static_cast<std::uint8_t>(got.saved[0x1080 + static_cast<std::size_t>(k)]);
     }
-    expectUnitHolds(written, picked, "written back over the line");
+    expectSameImage(written, got.sent, "written over the line as sent");
+    EXPECT_EQ(SegB(written, Changed), 0x42);
+    SegmentImage edited = picked;
+    SegB(edited, Changed) = 0x42;
+    expectUnitHolds(written, edited, "written back over the line");
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // faults with the box each road must end in and what the unit holds after the write. The
 // table runs on the simulated line; one row of each kind of fault also runs the write
 // through the real serial code, against velko-unitsim given the fault on its command line
-// (in real time, where the loader's waits leave a busy machine little room).
+// (in real time: a write that ends otherwise while the machine held the unit past its
+// schedule is run again on a fresh unit).
 #include "fault_option.h"
 #include "identification.h"
 #include "loader_unit.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QTest>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -137,6 +137,8 @@ public:
     virtual ~FaultyUnit() = default;
     // Ends the unit; its 64 KiB as it left them.
     virtual Bytes memoryAfter() = 0;
+    // Whether the machine held the unit past its schedule; known once it has ended.
+    virtual bool ranLate() { return false; }
 };
 
 class SimulatedUnit final : public FaultyUnit {
@@ -170,6 +172,8 @@ public:
         const std::string saved = testsupport::ReadFile(memory_);
         return Bytes(saved.begin(), saved.end());
     }
+
+    bool ranLate() override { return standalone_.lateCount() > 0; }
 
 private:
     static std::vector<std::string> arguments(const FaultRow& row, const std::filesystem::path& memory)
@@ -241,6 +245,8 @@ struct WriteOutcome {
     bool asReadKept; // ReadImage and BaselineImage as they were
     int loaded;
     bool idle;
+    bool unitLate;
+    bool asExpected; // the boxes and what the unit holds as the row says
 };
 
 class RoadFaults : public RoadFixture, public ::testing::WithParamInterface<FaultCase> {
@@ -261,8 +267,9 @@ protected:
         return onPty;
     }
 
-    // The write of `image`, as opened from a file, to a fresh unit with the row's fault.
-    WriteOutcome writeOnce(const FaultRow& row, const SegmentImage& image)
+    // The write of `image`, as opened from a file, to a fresh unit with the row's fault;
+    // `held` is what the unit should hold after it.
+    WriteOutcome writeOnce(const FaultRow& row, const SegmentImage& image, const SegmentImage& held)
     {
         velko::ClearSettingsState();
         dialogs.boxes.clear();
@@ -281,13 +288,17 @@ protected:
                          {},
                          velko::ReadImage == readBefore && velko::BaselineImage == baselineBefore,
                          SettingsLoaded,
-                         isIdle(f)};
+                         isIdle(f),
+                         false,
+                         false};
         form.reset();
         MainForm = nullptr;
         ExitCom();
         const Bytes memory = unit->memoryAfter();
         if (memory.size() == 0x10000u)
             got.held = imageOf(memory);
+        got.unitLate = unit->ranLate();
+        got.asExpected = got.boxes == row.writeEnds && got.held == held;
         unit.reset();
         return got;
     }
@@ -308,13 +319,7 @@ TEST_P(RoadFaults, EndInTheirBoxAndLeaveTheUnitAsTheTableSays)
         SegmentImage sent = edited(old);
         velko::CalculateCheckBytes(sent);
         const SegmentImage held = {heldRow(row.b, old, sent, SegmentBRow), heldRow(row.a, old, sent, SegmentARow)};
-        WriteOutcome got = writeOnce(row, edited(old));
-        // In real time a busy machine can miss the loader's short waits (a read reply has some
-        // 26 ms to spare); a fault the program mishandles fails the second try as well.
-        if (GetParam().wire == Wire::Pty && (got.boxes != row.writeEnds || got.held != held)) {
-            std::printf("first try on the pty ended otherwise; once more on a fresh unit\n");
-            got = writeOnce(row, edited(old));
-        }
+        const WriteOutcome got = RunWhileUnitLate([&] { return writeOnce(row, edited(old), held); });
         EXPECT_EQ(got.boxes, row.writeEnds);
         EXPECT_EQ(got.progress, std::make_pair(6, 6)) << "value and maximum";
         EXPECT_EQ(got.edit, sent);

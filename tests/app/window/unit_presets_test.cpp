@@ -17,7 +17,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -96,15 +95,20 @@ TEST_P(UnitPresetRead, LooksLikeAUnitFromTheFactory)
     int ticks = 0;
     QObject::connect(f.ShowRelayTimer, &QTimer::timeout, [&ticks] { ++ticks; });
 
-    QTest::mouseClick(f.ReadSetBtn, Qt::LeftButton);
-    // In real time a busy machine can miss the loader's short waits; the preset is the same
-    // on a second read.
-    if (GetParam().wire == Wire::Pty && boxes() != Boxes{ReadDone}) {
-        std::printf("first read on the pty ended otherwise; once more\n");
+    struct Read {
+        Boxes boxes;
+        bool unitLate;
+        bool asExpected() const { return boxes == Boxes{ReadDone}; }
+    };
+    // The preset is the same on a second read.
+    const Read read = unitsim::RunWhileUnitLate([&] {
         dialogs.boxes.clear();
+        const int lateBefore = standalone ? standalone->lateCount() : 0;
         QTest::mouseClick(f.ReadSetBtn, Qt::LeftButton);
-    }
-    ASSERT_EQ(boxes(), Boxes{ReadDone});
+        const Boxes got = boxes();
+        return Read{got, got != Boxes{ReadDone} && standalone && standalone->lateSince(lateBefore)};
+    });
+    ASSERT_EQ(read.boxes, Boxes{ReadDone});
     ASSERT_EQ(SettingsLoaded, 1);
     // The budget timer's next tick shows the free relays.
     const int loadedAt = ticks;
