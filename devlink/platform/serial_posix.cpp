@@ -47,7 +47,11 @@ public:
             close();
             return false;
         }
-        ioctl(fd_, TIOCEXCL);
+        // Other programs do not take flock: the terminal refuses their opens while we hold it.
+        // A claim already on it is another's (root is let through it): it stays theirs.
+        int claimedBefore = 0;
+        if (ioctl(fd_, TIOCGEXCL, &claimedBefore) != 0 || claimedBefore == 0)
+            claimed_ = ioctl(fd_, TIOCEXCL) == 0;
         const int flags = fcntl(fd_, F_GETFL);
         if (flags >= 0)
             fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
@@ -134,9 +138,20 @@ public:
 
     void close() override
     {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (fd_ < 0)
+            return;
+        releaseClaim();
+        ::close(fd_);
         fd_ = -1;
+    }
+
+    // The terminal keeps the claim past our close for as long as anyone else holds it open
+    // (the far end of a pseudo-terminal, another program), so it is let go of first.
+    void releaseClaim()
+    {
+        if (claimed_)
+            ioctl(fd_, TIOCNXCL);
+        claimed_ = false;
     }
 
 private:
@@ -206,10 +221,15 @@ private:
     }
 
     int fd_ = -1;
+    bool claimed_ = false;
 };
 
 class PosixSerialProvider final : public SerialProvider {
 public:
+    // A host that ends without ExitCom leaves the descriptor to the kernel, which does not
+    // take the claim back: the next start would find its own port refused.
+    ~PosixSerialProvider() override { port_.releaseClaim(); }
+
     SerialPort* open(const std::string& name) override
     {
         // One port per process: the library never asks for a second while one is open.

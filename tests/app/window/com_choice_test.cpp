@@ -266,6 +266,40 @@ TEST_F(ComChoiceFixture, APortTheUserMayNotOpenSaysWhichGroupToJoin)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: other boxes, 3: could not become nobody, 4: marks moved";
 }
 
+// An ordinary user, unlike root, is refused a terminal that is still claimed: choosing the
+// port in use closes it and must leave it free to be opened again, while the unit's side of
+// the line stays open throughout.
+TEST_F(ComChoiceFixture, AnOrdinaryUserChoosesThePortInUseAgain)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const auto& own :
+             {dir.path(), dir.path() / "config", dir.path() / "config" / "VELKO-Q37", portsDir(), registryFile()})
+            (void)!chown(own.c_str(), 65534, 65534);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        Pty& unit = plugIn(1); // the user's own terminal, as for a device of the user's group
+        ProbeForm& f = makeForm();
+        if (!dialogs.boxes.empty() || !unit.hears(0x11))
+            _exit(4);
+        for (int pick = 0; pick < 2; ++pick) {
+            f.NCOM[1]->trigger();
+            for (const auto& box : dialogs.boxes)
+                fprintf(stderr, "box: %s\n", box.text.toUtf8().constData());
+            if (!dialogs.boxes.empty())
+                _exit(2);
+            if (!unit.hears(0x22) || ComPortName != "COM1" || !f.NCOM[1]->isChecked())
+                _exit(5);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: a box, 3: could not become nobody, 4: the start failed, "
+                                         "5: the port is not in use afterwards";
+}
+
 // ---- Serial adapters, which have no link ----
 
 class AdapterFixture : public ComChoiceFixture {
