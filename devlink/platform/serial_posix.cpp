@@ -32,6 +32,7 @@ public:
             failure = "no port name given";
             return false;
         }
+        path_ = path;
         // Non-blocking only for the open itself, so a line without carrier cannot hang it.
         fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd_ < 0) {
@@ -64,16 +65,20 @@ public:
     {
         termios tio{};
         if (tcgetattr(fd_, &tio) != 0)
-            return false;
+            return refuse(errno);
         applyLineSettings(tio);
         if (tcsetattr(fd_, TCSANOW, &tio) == 0)
             return true;
+        const int error = errno;
         // A pseudo-terminal has no wire and holds no character format: when parity was all
         // that was left to change (it already runs at 9600, raw), the call fails for that alone.
         termios now{};
-        return errno == EINVAL && isPseudoTerminal() && tcgetattr(fd_, &now) == 0
-            && sameExceptCharacterFormat(now, tio);
+        if (error == EINVAL && isPseudoTerminal() && tcgetattr(fd_, &now) == 0 && sameExceptCharacterFormat(now, tio))
+            return true;
+        return refuse(error);
     }
+
+    std::string configureFailure() const override { return setupFailure_; }
 
     void escape(ModemSignal signal) override
     {
@@ -173,6 +178,12 @@ private:
         }
     }
 
+    bool refuse(int error)
+    {
+        setupFailure_ = describe(path_) + ": " + std::strerror(error);
+        return false;
+    }
+
     bool isPseudoTerminal() const
     {
         struct stat info {};
@@ -222,6 +233,8 @@ private:
 
     int fd_ = -1;
     bool claimed_ = false;
+    std::string path_;
+    std::string setupFailure_;
 };
 
 class PosixSerialProvider final : public SerialProvider {
