@@ -13,6 +13,8 @@ public:
     virtual ~SerialPort() = default;
     // 9600 baud, 8 data bits, even parity, one stop bit, raw; the rest as it was.
     virtual bool configure() = 0;
+    // Why the last configure() failed, for the user: the device and the system's reason.
+    virtual std::string configureFailure() const { return {}; }
     // Line changes that fail are not reported.
     virtual void escape(ModemSignal signal) = 0;
     virtual void purgeInput() = 0;

@@ -32,6 +32,7 @@ public:
             failure = "no port name given";
             return false;
         }
+        path_ = path;
         // Non-blocking only for the open itself, so a line without carrier cannot hang it.
         fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd_ < 0) {
@@ -47,7 +48,11 @@ public:
             close();
             return false;
         }
-        ioctl(fd_, TIOCEXCL);
+        // Other programs do not take flock: the terminal refuses their opens while we hold it.
+        // A claim already on it is another's (root is let through it): it stays theirs.
+        int claimedBefore = 0;
+        if (ioctl(fd_, TIOCGEXCL, &claimedBefore) != 0 || claimedBefore == 0)
+            claimed_ = ioctl(fd_, TIOCEXCL) == 0;
         const int flags = fcntl(fd_, F_GETFL);
         if (flags >= 0)
             fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
@@ -60,16 +65,20 @@ public:
     {
         termios tio{};
         if (tcgetattr(fd_, &tio) != 0)
-            return false;
+            return refuse(errno);
         applyLineSettings(tio);
         if (tcsetattr(fd_, TCSANOW, &tio) == 0)
             return true;
+        const int error = errno;
         // A pseudo-terminal has no wire and holds no character format: when parity was all
         // that was left to change (it already runs at 9600, raw), the call fails for that alone.
         termios now{};
-        return errno == EINVAL && isPseudoTerminal() && tcgetattr(fd_, &now) == 0
-            && sameExceptCharacterFormat(now, tio);
+        if (error == EINVAL && isPseudoTerminal() && tcgetattr(fd_, &now) == 0 && sameExceptCharacterFormat(now, tio))
+            return true;
+        return refuse(error);
     }
+
+    std::string configureFailure() const override { return setupFailure_; }
 
     void escape(ModemSignal signal) override
     {
@@ -134,9 +143,20 @@ public:
 
     void close() override
     {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (fd_ < 0)
+            return;
+        releaseClaim();
+        ::close(fd_);
         fd_ = -1;
+    }
+
+    // The terminal keeps the claim past our close for as long as anyone else holds it open
+    // (the far end of a pseudo-terminal, another program), so it is let go of first.
+    void releaseClaim()
+    {
+        if (claimed_)
+            ioctl(fd_, TIOCNXCL);
+        claimed_ = false;
     }
 
 private:
@@ -156,6 +176,12 @@ private:
             else
                 break;
         }
+    }
+
+    bool refuse(int error)
+    {
+        setupFailure_ = describe(path_) + ": " + std::strerror(error);
+        return false;
     }
 
     bool isPseudoTerminal() const
@@ -206,10 +232,17 @@ private:
     }
 
     int fd_ = -1;
+    bool claimed_ = false;
+    std::string path_;
+    std::string setupFailure_;
 };
 
 class PosixSerialProvider final : public SerialProvider {
 public:
+    // A host that ends without ExitCom leaves the descriptor to the kernel, which does not
+    // take the claim back: the next start would find its own port refused.
+    ~PosixSerialProvider() override { port_.releaseClaim(); }
+
     SerialPort* open(const std::string& name) override
     {
         // One port per process: the library never asks for a second while one is open.

@@ -56,7 +56,10 @@ FENLO_API const char* OpenCom(const char* name)
         return openComResult.c_str();
     }
     if (!port->configure()) {
-        platform::messageBox("COM Port Error. Please Check your COM port!", "COM Error", FENLO_MB_OK);
+        std::string text = "COM Port Error. Please Check your COM port!";
+        if (const std::string why = port->configureFailure(); !why.empty())
+            text += "\n" + why;
+        platform::messageBox(text.c_str(), "COM Error", FENLO_MB_OK);
         port->close();
         openComResult = "Error";
         return openComResult.c_str();

@@ -9,11 +9,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <grp.h>
+#include <optional>
 #include <ostream>
 #include <stdlib.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,6 +88,35 @@ TEST_F(PortErrorTest, TheSecondLineNamesTheDeviceAndTheReason)
     std::filesystem::remove_all(folder);
 }
 
+// Runs `body` in a child process that is nobody when this one is root and returns what it
+// wrote; nothing when the child could not become nobody.
+std::optional<std::string> InOrdinaryUsersChild(const std::function<std::string()>& body)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return std::nullopt;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeFds[0]);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        const std::string said = body();
+        (void)!write(pipeFds[1], said.data(), said.size());
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string said;
+    char buf[512];
+    for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;)
+        said.append(buf, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return said;
+}
+
 // A device a user may not open, as on a machine where serial lines belong to a group.
 struct PermissionCase {
     const char* title;
@@ -118,34 +150,18 @@ TEST_P(RefusedPermission, SaysWhichGroupToJoin)
     ASSERT_EQ(chown(device.c_str(), 0, c.groupOwned ? gid : 0), 0);
     ASSERT_EQ(chmod(device.c_str(), c.mode), 0);
 
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeFds[0]);
-        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(3);
+    const std::optional<std::string> said = InOrdinaryUsersChild([&device] {
         texts.clear();
         const std::string result = OpenCom(device.c_str());
-        const std::string said = texts.empty() ? "(no box) " + result : texts[0];
-        (void)!write(pipeFds[1], said.data(), said.size());
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    std::string said;
-    char buf[512];
-    for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;)
-        said.append(buf, static_cast<std::size_t>(n));
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+        return texts.empty() ? "(no box) " + result : texts[0];
+    });
     std::filesystem::remove_all(folder);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not become nobody";
+    ASSERT_TRUE(said) << "the child could not become nobody";
 
     std::string expected = "Open COM port error !\n" + refused(device, EACCES);
     if (c.hint)
         expected += " (add your user to the group " + groupName + ", then log in again)";
-    EXPECT_EQ(said, expected);
+    EXPECT_EQ(*said, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, RefusedPermission,
@@ -154,5 +170,80 @@ INSTANTIATE_TEST_SUITE_P(Devices, RefusedPermission,
                                            PermissionCase{"GroupMayOnlyWrite", 0620, true, false},
                                            PermissionCase{"RootsAlone", 0660, false, false}),
                          [](const auto& p) { return std::string(p.param.title); });
+
+// ---- The exclusive claim on the terminal, as an ordinary user meets it ----
+
+std::string OpenAnswer(const std::string& device)
+{
+    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return std::strerror(errno);
+    close(fd);
+    return "opens";
+}
+
+bool Claimed(int fd)
+{
+    int claimed = -1;
+    return ioctl(fd, TIOCGEXCL, &claimed) == 0 && claimed != 0;
+}
+
+TEST_F(PortErrorTest, AClosedPortOpensAgainWhileAnotherHoldsTheTerminal)
+{
+    const std::optional<std::string> said = InOrdinaryUsersChild([] {
+        testsupport::PtyPair line; // the far end stays open, as the unit keeps its side
+        const int other = open(line.slave().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (other < 0)
+            return std::string("the terminal does not open: ") + std::strerror(errno);
+        std::string log;
+        for (const char* turn : {"first", "again"}) {
+            const std::string result = OpenCom(line.slave().c_str());
+            log += std::string(turn) + ": " + (result == line.slave() ? "open" : result);
+            log += ", beside it: " + OpenAnswer(line.slave());
+            ExitCom();
+            log += ", after close: " + OpenAnswer(line.slave()) + "; ";
+        }
+        close(other);
+        return log + "boxes: " + std::to_string(texts.size());
+    });
+    const std::string busy = std::strerror(EBUSY);
+    EXPECT_EQ(said, "first: open, beside it: " + busy + ", after close: opens; again: open, beside it: " + busy
+                        + ", after close: opens; boxes: 0");
+}
+
+TEST_F(PortErrorTest, AProgramThatEndsWithoutClosingLeavesNoClaimBehind)
+{
+    testsupport::PtyPair line;
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(line.slave().c_str(), 65534, 65534), 0);
+    }
+    const int other = open(line.slave().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(other, 0);
+    const std::string device = line.slave();
+    const std::optional<std::string> said = InOrdinaryUsersChild([&device, other] {
+        const std::string result = OpenCom(device.c_str());
+        if (result != device || !Claimed(other))
+            return "not claimed: " + result;
+        // Ends as a program does when its window closes, without ExitCom.
+        std::exit(0);
+    });
+    EXPECT_EQ(said, "");
+    EXPECT_FALSE(Claimed(other)) << "the next start would be refused";
+    close(other);
+}
+
+TEST_F(PortErrorTest, AClaimThatWasAnothersStaysTheirs)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root opens a terminal that another has claimed";
+    testsupport::PtyPair line;
+    const int other = open(line.slave().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(ioctl(other, TIOCEXCL), 0);
+    EXPECT_EQ(std::string(OpenCom(line.slave().c_str())), line.slave());
+    ExitCom();
+    EXPECT_TRUE(Claimed(other));
+    close(other);
+}
 
 } // namespace

@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <ostream>
 
@@ -264,6 +265,101 @@ TEST_F(ComChoiceFixture, APortTheUserMayNotOpenSaysWhichGroupToJoin)
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: other boxes, 3: could not become nobody, 4: marks moved";
+}
+
+// ---- A port link that leads to something that is no terminal ----
+
+struct NoTerminalCase {
+    const char* name;
+    // Makes the thing in `folder` (or names one of the machine's) and gives its path.
+    std::function<std::filesystem::path(const std::filesystem::path& folder)> make;
+};
+
+void PrintTo(const NoTerminalCase& c, std::ostream* os) { *os << c.name; }
+
+class NoTerminalTest : public ComChoiceFixture, public ::testing::WithParamInterface<NoTerminalCase> {};
+
+// It opens but cannot be set up: the box names the device and the reason, at start-up and when
+// it is picked from the menu, and the program goes on with the port it had.
+TEST_P(NoTerminalTest, TheSetupErrorSaysWhichDeviceAndWhy)
+{
+    // A FIFO without a writer must not hold the program at its open: a hang ends the test.
+    alarm(60);
+    const std::filesystem::path target = std::filesystem::canonical(GetParam().make(dir.path()));
+    link(1, target.string());
+    link(5, target.string());
+    const auto expected = [&](int n) {
+        return "COM Port Error. Please Check your COM port!\n" + (portsDir() / ("COM" + std::to_string(n))).string()
+             + " \u2192 " + target.string() + ": " + std::strerror(ENOTTY);
+    };
+
+    ProbeForm& f = makeForm();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text.toStdString(), expected(1));
+    EXPECT_EQ(dialogs.boxes[0].caption, "COM Error");
+    EXPECT_EQ(dialogs.boxes[0].icon, velko::BoxIcon::None);
+    EXPECT_FALSE(TxFenlo(reinterpret_cast<const unsigned char*>("\x80"), 1)) << "a port is held";
+
+    plugIn(2);
+    f.NCOM[2]->trigger();
+    dialogs.boxes.clear();
+    f.NCOM[5]->trigger();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text.toStdString(), expected(5));
+    EXPECT_EQ(ComPortName, "COM2");
+    EXPECT_TRUE(ptys[2]->hears(0x4B));
+    alarm(0);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Things, NoTerminalTest,
+    ::testing::Values(
+        NoTerminalCase{"PlainFile", [](const std::filesystem::path& d) {
+                           testsupport::WriteFile(d / "port.txt", "not a port");
+                           return d / "port.txt";
+                       }},
+        NoTerminalCase{"Fifo", [](const std::filesystem::path& d) {
+                           mkfifo((d / "port.fifo").c_str(), 0600);
+                           return d / "port.fifo";
+                       }},
+        NoTerminalCase{"DevNull", [](const std::filesystem::path&) { return std::filesystem::path("/dev/null"); }},
+        NoTerminalCase{"DevZero", [](const std::filesystem::path&) { return std::filesystem::path("/dev/zero"); }}),
+    [](const auto& p) { return std::string(p.param.name); });
+// clang-format on
+
+// An ordinary user, unlike root, is refused a terminal that is still claimed: choosing the
+// port in use closes it and must leave it free to be opened again, while the unit's side of
+// the line stays open throughout.
+TEST_F(ComChoiceFixture, AnOrdinaryUserChoosesThePortInUseAgain)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const auto& own :
+             {dir.path(), dir.path() / "config", dir.path() / "config" / "VELKO-Q37", portsDir(), registryFile()})
+            (void)!chown(own.c_str(), 65534, 65534);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        Pty& unit = plugIn(1); // the user's own terminal, as for a device of the user's group
+        ProbeForm& f = makeForm();
+        if (!dialogs.boxes.empty() || !unit.hears(0x11))
+            _exit(4);
+        for (int pick = 0; pick < 2; ++pick) {
+            f.NCOM[1]->trigger();
+            for (const auto& box : dialogs.boxes)
+                fprintf(stderr, "box: %s\n", box.text.toUtf8().constData());
+            if (!dialogs.boxes.empty())
+                _exit(2);
+            if (!unit.hears(0x22) || ComPortName != "COM1" || !f.NCOM[1]->isChecked())
+                _exit(5);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: a box, 3: could not become nobody, 4: the start failed, "
+                                         "5: the port is not in use afterwards";
 }
 
 // ---- Serial adapters, which have no link ----
