@@ -3,6 +3,8 @@
 # installed launcher twice from an unrelated folder under Xvfb with openbox: the main window
 # appears, the user's folder gets the side files on the first start and keeps a changed
 # template on the second, and a close through the window manager ends the program normally.
+# Before that, with the program replaced by a stand-in: the desktop entry starts the launcher
+# under a prefix with a blank.
 # Arguments: the build folder, then the install folders relative to the prefix:
 # bin, lib, libexec, data (share), include.
 set -euo pipefail
@@ -56,6 +58,24 @@ ldd "$p/$libexecdir/velko-q37/velko-q37" > "$work/ldd.log"
 grep -q "libfenlo.so => $p/$libexecdir/velko-q37/../../$libdir/libfenlo.so" "$work/ldd.log" \
   || grep -q "libfenlo.so => $p/$libdir/libfenlo.so" "$work/ldd.log" || fail "the program does not find the installed libfenlo.so"
 
+# Two more installs, their program replaced by a stand-in that notes the folder it runs in.
+# Under a prefix with a blank and characters a shell would expand, the desktop's own launcher
+# (gio) starts the entry's Exec; under a prefix with a percent sign the entry still validates.
+odd="$work/velko q37 \$HOME \"x\" \`true\` 'y'"
+percent="$work/50% off"
+for q in "$odd" "$percent"; do
+  cmake --install "$build" --prefix "$q" > "$work/install-more.log" || fail "cmake --install --prefix \"$q\""
+  printf '#!/bin/sh\npwd > "%s/ran"\n' "$work" > "$q/$libexecdir/velko-q37/velko-q37"
+  desktop-file-validate "$q/$datadir/applications/velko-q37.desktop" > "$work/validate.log" 2>&1 \
+    && [ ! -s "$work/validate.log" ] || fail "the desktop entry under \"$q\" does not validate cleanly"
+done
+command -v gio > /dev/null || fail "gio is missing (scripts/install-deps.sh)"
+mkdir -p "$work/elsewhere"
+(cd "$work/elsewhere" && env -u XDG_DATA_HOME HOME="$work/gio" gio launch "$odd/$datadir/applications/velko-q37.desktop") \
+  > "$work/gio.log" 2>&1 || fail "gio does not start the entry installed under \"$odd\""
+for _ in $(seq 100); do [ -s "$work/ran" ] && break; sleep 0.1; done
+[ "$(cat "$work/ran" 2> /dev/null)" = "$work/gio/.local/share/VELKO-Q37" ] || fail "the entry's Exec did not start the launcher"
+
 for tool in Xvfb openbox xdotool; do
   command -v "$tool" > /dev/null || fail "$tool is missing (scripts/install-deps.sh)"
 done
@@ -75,7 +95,7 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
 unset XDG_DATA_HOME
 export QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/VELKO-Q37/ports" "$work/elsewhere"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/VELKO-Q37/ports"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$p/$bindir/velko-unitsim" --unit rx > "$work/unitsim.out" 2> "$work/unitsim.log" &
 pids+=($!)
