@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   xvfb xauth openbox x11-utils xdotool fonts-arphic-uming
-  desktop-file-utils
+  desktop-file-utils libglib2.0-bin
   poppler-utils
   clang-format
 )

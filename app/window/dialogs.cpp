@@ -15,12 +15,14 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 namespace velko {
 
 namespace {
 
 // How long the opener has to say that no viewer takes a document.
-constexpr qint64 OpenerVerdictMs = 3000;
+std::chrono::milliseconds openerVerdictTime{3000};
 
 class RealDialogs final : public DialogSeam {
 public:
@@ -74,7 +76,7 @@ public:
             return false;
         QElapsedTimer waited;
         waited.start();
-        while (!QFile::exists(status) && waited.elapsed() < OpenerVerdictMs) {
+        while (!QFile::exists(status) && waited.elapsed() < openerVerdictTime.count()) {
             QEventLoop pause; // the window keeps painting meanwhile
             QTimer::singleShot(20, &pause, &QEventLoop::quit);
             pause.exec();
@@ -105,6 +107,11 @@ DialogSeam* current = &realDialogs;
 DialogSeam& Dialogs() { return *current; }
 
 void SetDialogSeam(DialogSeam* seam) { current = seam ? seam : &realDialogs; }
+
+std::chrono::milliseconds SetOpenerVerdictTime(std::chrono::milliseconds time)
+{
+    return std::exchange(openerVerdictTime, time);
+}
 
 void MessageBoxOk(const QString& text, const QString& caption, BoxIcon icon)
 {

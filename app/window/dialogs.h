@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 class QPrinter;
 
 namespace velko {
@@ -43,6 +45,10 @@ public:
 // The seam in use: the real dialogs unless a test has put its own in (null restores them).
 DialogSeam& Dialogs();
 void SetDialogSeam(DialogSeam* seam);
+// How long the real openDocument waits for the desktop's opener to say that no viewer takes
+// the document (3 s unless changed); an opener still running then keeps a viewer in the
+// foreground, and the document counts as open. Returns the time it replaces.
+std::chrono::milliseconds SetOpenerVerdictTime(std::chrono::milliseconds time);
 
 // The program's title, the caption of the framework's own boxes.
 inline const QString ApplicationTitle = QStringLiteral("VELKO-Q37");

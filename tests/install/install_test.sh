@@ -3,6 +3,9 @@
 # installed launcher twice from an unrelated folder under Xvfb with openbox: the main window
 # appears, the user's folder gets the side files on the first start and keeps a changed
 # template on the second, and a close through the window manager ends the program normally.
+# Before that, with the program replaced by a stand-in: the desktop entry starts the launcher
+# under a prefix with a blank, and the launcher picks the user's folder from HOME and
+# XDG_DATA_HOME and copies into it without writing through a link.
 # Arguments: the build folder, then the install folders relative to the prefix:
 # bin, lib, libexec, data (share), include.
 set -euo pipefail
@@ -56,6 +59,58 @@ ldd "$p/$libexecdir/velko-q37/velko-q37" > "$work/ldd.log"
 grep -q "libfenlo.so => $p/$libexecdir/velko-q37/../../$libdir/libfenlo.so" "$work/ldd.log" \
   || grep -q "libfenlo.so => $p/$libdir/libfenlo.so" "$work/ldd.log" || fail "the program does not find the installed libfenlo.so"
 
+# Two more installs, their program replaced by a stand-in that notes the folder it runs in.
+# Under a prefix with a blank and characters a shell would expand, the desktop's own launcher
+# (gio) starts the entry's Exec; under a prefix with a percent sign the entry still validates.
+odd="$work/velko q37 \$HOME \"x\" \`true\` 'y'"
+percent="$work/50% off"
+for q in "$odd" "$percent"; do
+  cmake --install "$build" --prefix "$q" > "$work/install-more.log" || fail "cmake --install --prefix \"$q\""
+  printf '#!/bin/sh\npwd > "%s/ran"\n' "$work" > "$q/$libexecdir/velko-q37/velko-q37"
+  desktop-file-validate "$q/$datadir/applications/velko-q37.desktop" > "$work/validate.log" 2>&1 \
+    && [ ! -s "$work/validate.log" ] || fail "the desktop entry under \"$q\" does not validate cleanly"
+done
+command -v gio > /dev/null || fail "gio is missing (scripts/install-deps.sh)"
+mkdir -p "$work/elsewhere"
+(cd "$work/elsewhere" && env -u XDG_DATA_HOME HOME="$work/gio" gio launch "$odd/$datadir/applications/velko-q37.desktop") \
+  > "$work/gio.log" 2>&1 || fail "gio does not start the entry installed under \"$odd\""
+for _ in $(seq 100); do [ -s "$work/ran" ] && break; sleep 0.1; done
+[ "$(cat "$work/ran" 2> /dev/null)" = "$work/gio/.local/share/VELKO-Q37" ] || fail "the entry's Exec did not start the launcher"
+
+# The launcher alone, from the unrelated folder, for each HOME and XDG_DATA_HOME: the folder
+# it starts the program in, or "-" where it has none and must say so. A relative
+# XDG_DATA_HOME counts as unset. The first user has a link left at a name a copy once passed
+# through, pointing out of the folder.
+mkdir -p "$work/h1/.local/share/VELKO-Q37"
+echo outside > "$work/outside"
+ln -s "$work/outside" "$work/h1/.local/share/VELKO-Q37/.ETM.vfa.new"
+while read -r expected settings; do
+  rm -f "$work/ran"
+  # shellcheck disable=SC2086 # the settings are words for env
+  if (cd "$work/elsewhere" && env -u HOME -u XDG_DATA_HOME $settings "$percent/$bindir/velko-q37") > "$work/launch.log" 2>&1; then
+    [ "$expected" != - ] || fail "the launcher with \"$settings\" started the program in $(cat "$work/ran")"
+    [ "$(cat "$work/ran")" = "$expected/VELKO-Q37" ] || fail "with \"$settings\" the program did not start in $expected/VELKO-Q37"
+    for f in ETM.vfa Vie32.vfd; do
+      [ ! -L "$expected/VELKO-Q37/$f" ] && cmp -s "$expected/VELKO-Q37/$f" "$percent/$datadir/velko-q37/$f" \
+        || fail "with \"$settings\" $f was not copied into $expected/VELKO-Q37"
+    done
+    ! compgen -G "$expected/VELKO-Q37/.new.*" > /dev/null || fail "with \"$settings\" the copy left its scratch behind"
+  else
+    [ "$expected" = - ] || fail "the launcher with \"$settings\" failed: $(cat "$work/launch.log")"
+    [ ! -e "$work/ran" ] || fail "the launcher with \"$settings\" started the program"
+    grep -qw HOME "$work/launch.log" && grep -q XDG_DATA_HOME "$work/launch.log" \
+      || fail "the launcher with \"$settings\" did not say that HOME and XDG_DATA_HOME are missing"
+  fi
+  [ -z "$(ls -A "$work/elsewhere")" ] || fail "the launcher with \"$settings\" wrote into the folder it was started from"
+done << EOF
+$work/h1/.local/share HOME=$work/h1
+$work/h2/.local/share HOME=$work/h2 XDG_DATA_HOME=-x
+$work/d3 XDG_DATA_HOME=$work/d3
+- XDG_DATA_HOME=-x
+-
+EOF
+[ "$(cat "$work/outside")" = outside ] || fail "the launcher wrote through a link out of the user's folder"
+
 for tool in Xvfb openbox xdotool; do
   command -v "$tool" > /dev/null || fail "$tool is missing (scripts/install-deps.sh)"
 done
@@ -75,7 +130,7 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
 unset XDG_DATA_HOME
 export QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/VELKO-Q37/ports" "$work/elsewhere"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/VELKO-Q37/ports"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$p/$bindir/velko-unitsim" --unit rx > "$work/unitsim.out" 2> "$work/unitsim.log" &
 pids+=($!)

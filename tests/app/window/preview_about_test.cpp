@@ -12,8 +12,10 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <chrono>
 #include <functional>
 #include <ostream>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -166,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlantedLinkTest,
 
 struct OpenerCase {
     const char* name;
-    const char* script; // the desktop's xdg-open
+    const char* script;                // the desktop's xdg-open, after it has noted what it was asked to open
+    std::chrono::milliseconds verdict; // how long the opener is given to say no
     bool opened;
 };
 
@@ -179,25 +182,39 @@ TEST_P(DesktopOpenerTest, SaysWhetherAViewerTookTheFile)
 {
     const OpenerCase& c = GetParam();
     testsupport::ScopedWorkDir dir;
-    testsupport::WriteFile(dir.path() / "xdg-open",
-                           std::string("#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/asked\"\n") + c.script + "\n");
+    testsupport::WriteFile(dir.path() / "xdg-open", std::string("#!/bin/sh\nhere=$(dirname \"$0\")\n"
+                                                                "echo \"$1\" > \"$here/asked.new\"\n"
+                                                                "mv \"$here/asked.new\" \"$here/asked\"\n")
+                                                        + c.script + "\n");
     std::filesystem::permissions(dir.path() / "xdg-open", std::filesystem::perms::owner_all);
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QByteArray(dir.path().c_str()) + ":" + path);
     velko::SetDialogSeam(nullptr);
+    const auto usual = velko::SetOpenerVerdictTime(c.verdict);
     const QString document = QString::fromStdString((dir.path() / "ATB.mht").string());
     const bool opened = velko::Dialogs().openDocument(document);
+    velko::SetOpenerVerdictTime(usual);
     qputenv("PATH", path);
     EXPECT_EQ(opened, c.opened);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(dir.path() / "asked") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(testsupport::ReadFile(dir.path() / "asked"), document.toStdString() + "\n");
+    testsupport::WriteFile(dir.path() / "release", "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Openers, DesktopOpenerTest,
-                         ::testing::Values(OpenerCase{"NoViewerForTheType",
-                                                      "echo \"xdg-open: no method available\" >&2; exit 3", false},
-                                           OpenerCase{"ViewerStartedAndLeftRunning", "exit 0", true},
-                                           OpenerCase{"ViewerKeptInTheForeground", "sleep 5", true}),
-                         [](const auto& p) { return std::string(p.param.name); });
+// A viewer kept in the foreground holds its opener until the test is over (released, or its
+// folder gone), so it is still running at the verdict however slow the machine; the openers
+// that end are given far longer than they need.
+INSTANTIATE_TEST_SUITE_P(
+    Openers, DesktopOpenerTest,
+    ::testing::Values(OpenerCase{"NoViewerForTheType", "echo \"xdg-open: no method available\" >&2; exit 3",
+                                 std::chrono::seconds(30), false},
+                      OpenerCase{"ViewerStartedAndLeftRunning", "exit 0", std::chrono::seconds(30), true},
+                      OpenerCase{"ViewerKeptInTheForeground",
+                                 "while [ -d \"$here\" ] && [ ! -e \"$here/release\" ]; do sleep 0.05; done",
+                                 std::chrono::milliseconds(100), true}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // The shipped template, with the labels of a fresh start, as the user's viewer gets it.
 class ShippedTemplateFixture : public FormFixture {
