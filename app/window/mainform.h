@@ -253,6 +253,9 @@ protected:
 
 private:
     void BuildChrome();
+    void StartTimers();
+    void BuildMenus();
+    void BuildStatusBar();
     void BindEvents();
     // Each page's controls to their handlers, on a user's pick only.
     void BindGeneralPage();

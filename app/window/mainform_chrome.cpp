@@ -92,6 +92,24 @@ void TMainForm::BuildChrome()
             edit->setMaxLength(std::numeric_limits<int>::max());
     }
 
+    StartTimers();
+    BuildMenus();
+    BuildStatusBar();
+
+    const struct {
+        TImageEx* button;
+        int firstState;
+        const char* hint;
+    } buttons[] = {{OpenFileBtn, 1, "開啟設定"}, {SaveFileBtn, 4, "儲存設定"},  {PrintBtn, 7, "列印"},
+                   {ReadSetBtn, 10, "讀取設定"}, {WriteSetBtn, 13, "寫入設定"}, {AboutBtn, 16, "設定"}};
+    for (const auto& b : buttons) {
+        b.button->setToolTip(QString::fromUtf8(b.hint));
+        Img_Change(b.button, b.firstState);
+    }
+}
+
+void TMainForm::StartTimers()
+{
     DateTimer = new QTimer(this);
     DateTimer->setObjectName(QStringLiteral("DateTimer"));
     DateTimer->setInterval(1000);
@@ -100,7 +118,10 @@ void TMainForm::BuildChrome()
     ShowRelayTimer->setObjectName(QStringLiteral("ShowRelayTimer"));
     ShowRelayTimer->setInterval(200);
     ShowRelayTimer->start();
+}
 
+void TMainForm::BuildMenus()
+{
     for (int i = 0; QFile::exists(pictureName("images", i)); ++i)
         ImageList.append(QIcon(pictureName("images", i)));
     const auto picture = [this](int index) { return index < ImageList.size() ? ImageList[index] : QIcon(); };
@@ -123,7 +144,10 @@ void TMainForm::BuildChrome()
     }
     AboutProgram1 = COMMenu->addAction(picture(1), QStringLiteral("About Program"));
     AboutProgram1->setObjectName(QStringLiteral("AboutProgram1"));
+}
 
+void TMainForm::BuildStatusBar()
+{
     struct Panel {
         int width;
         const char* text;
@@ -145,17 +169,6 @@ void TMainForm::BuildChrome()
         StatusPanels[i] = label;
     }
     ProgressBar->raise();
-
-    const struct {
-        TImageEx* button;
-        int firstState;
-        const char* hint;
-    } buttons[] = {{OpenFileBtn, 1, "開啟設定"}, {SaveFileBtn, 4, "儲存設定"},  {PrintBtn, 7, "列印"},
-                   {ReadSetBtn, 10, "讀取設定"}, {WriteSetBtn, 13, "寫入設定"}, {AboutBtn, 16, "設定"}};
-    for (const auto& b : buttons) {
-        b.button->setToolTip(QString::fromUtf8(b.hint));
-        Img_Change(b.button, b.firstState);
-    }
 }
 
 void TMainForm::BindEvents()
