@@ -1,5 +1,6 @@
 // Settings files: the save of the working image with the customer page, and the open that
 // brings a file back into the images, the pages and the customer page.
+#include "busy_bracket.h"
 #include "conversion.h"
 #include "dialogs.h"
 #include "mainform.h"
@@ -88,7 +89,6 @@ void TMainForm::SaveSettingsFile()
     MakeCompleteCode();
     if (SettingsLoaded != 1) {
         MessageBoxOk(NotLoadedText, QStringLiteral("錯誤"), BoxIcon::Error);
-        Enable_Button();
         return;
     }
     try {
@@ -96,7 +96,6 @@ void TMainForm::SaveSettingsFile()
         CalculateChecksum();
     } catch (const ConversionError& e) {
         // The dialog never opens and no file is written.
-        Enable_Button();
         ShowException(e.message());
         return;
     }
@@ -106,25 +105,21 @@ void TMainForm::SaveSettingsFile()
         MessageBoxOk(QStringLiteral("「%1」中有 cp950 無法存放的字元,檔案未儲存!")
                          .arg(QString::fromUtf8(CustomerFields[static_cast<std::size_t>(*field)].caption)),
                      QStringLiteral("錯誤"), BoxIcon::Error);
-        Enable_Button();
         return;
     }
 
-    Disable_Button();
+    std::optional<ToolBarBusy> busy(std::in_place, *this);
     const QString name = chooseSaveFile();
-    if (name.isEmpty()) {
-        Enable_Button();
+    if (name.isEmpty())
         return;
-    }
     try {
         WriteFileWhole(name, Utf8ToCp950(JoinLines(SettingsFileLines(EditImage, customer))));
     } catch (const FileError& e) {
-        Enable_Button();
+        busy.reset();
         ShowException(QString::fromStdString(e.what()));
         return;
     }
     MessageBoxOk(QStringLiteral("儲存檔案完成!!"), SaveCaption, BoxIcon::Information);
-    Enable_Button();
 }
 
 void TMainForm::OpenSettingsFile()
@@ -133,13 +128,12 @@ void TMainForm::OpenSettingsFile()
     PreviousPageBtnClick(PreviousPageBtn);
     const unsigned char wasLoaded = SettingsLoaded;
     SettingsLoaded = 0;
-    Disable_Button();
+    std::optional<ToolBarBusy> busy(std::in_place, *this);
 
     const QString name = Dialogs().openFileName({QString(), FileFilter, QString(), QString()});
     if (name.isEmpty()) {
         if (wasLoaded == 1)
             SettingsLoaded = 1;
-        Enable_Button();
         return;
     }
 
@@ -148,7 +142,7 @@ void TMainForm::OpenSettingsFile()
     const auto giveUp = [&] {
         SettingsLoaded = wasLoaded;
         ShowRelayTimer->start();
-        Enable_Button();
+        busy.reset();
     };
     std::optional<std::string> arranged;
     const std::filesystem::path file = QFile::encodeName(name).toStdString();
@@ -190,7 +184,6 @@ void TMainForm::OpenSettingsFile()
     CustomerText = QString::fromStdString(CustomerRecordText(CustomerText.toStdString()));
     if (!CustomerText.isEmpty())
         PutCompanyData();
-    Enable_Button();
 }
 
 void TMainForm::PutCompanyData()
