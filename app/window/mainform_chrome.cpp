@@ -152,16 +152,17 @@ void TMainForm::BuildStatusBar()
         int width;
         const char* text;
     };
-    const Panel panels[] = {{30, "狀態"}, {370, ""}, {85, "日期"}, {50, "時間"}};
+    // The last panel takes the rest of the bar: the long time of some locales needs it.
+    const Panel panels[] = {{30, "狀態"}, {370, ""}, {85, "日期"}, {0, "時間"}};
     StatusBar->setSizeGripEnabled(false);
-    // Panels side by side from the bar's left edge, as wide as given; the progress bar lies
-    // over panel 1.
+    // Panels side by side from the bar's left edge; the progress bar lies over panel 1.
     int left = 0;
     for (int i = 0; i < 4; ++i) {
+        const int width = i < 3 ? panels[i].width : StatusBar->width() - left;
         auto* label = new QLabel(QString::fromUtf8(panels[i].text), StatusBar);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        label->setGeometry(left, 0, panels[i].width, StatusBar->height());
-        left += panels[i].width;
+        label->setGeometry(left, 0, width, StatusBar->height());
+        left += width;
         QFont small = label->font(); // the panels' widths are made for the small status font
         small.setPixelSize(11);
         label->setFont(small);
