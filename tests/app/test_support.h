@@ -14,6 +14,9 @@
 
 #include <fenlo.h>
 
+#include <QCoreApplication>
+#include <QProcess>
+
 namespace testsupport {
 
 using TestApplication = velko::VelkoApplication;
@@ -79,6 +82,32 @@ inline void ResetProgramState(const std::filesystem::path& configHome)
     velko::ExitComCall = &::ExitCom;
     velko::DeviceFolder = "/dev";
     setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+}
+
+// A copy of this test program started as the program starts under `locale` (the language
+// variables that would override it removed), with the variable `flag` set, running only
+// `test`: its exit code (-1 when it did not finish within a minute) and what it printed.
+struct CopyRun {
+    int exitCode = -1;
+    QString out;
+};
+
+inline CopyRun RunCopyUnderLocale(const char* locale, const char* flag, const char* test)
+{
+    QProcess copy;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LANGUAGE"));
+    env.remove(QStringLiteral("LC_MESSAGES"));
+    env.insert(QStringLiteral("LANG"), QLatin1String(locale));
+    env.insert(QStringLiteral("LC_ALL"), QLatin1String(locale));
+    env.insert(QLatin1String(flag), QStringLiteral("1"));
+    copy.setProcessEnvironment(env);
+    copy.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(test)});
+    CopyRun run;
+    if (copy.waitForFinished(60000))
+        run.exitCode = copy.exitCode();
+    run.out = QString::fromUtf8(copy.readAllStandardOutput());
+    return run;
 }
 
 } // namespace testsupport

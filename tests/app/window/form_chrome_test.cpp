@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -115,17 +114,10 @@ class StatusClockLocaleTest : public ::testing::TestWithParam<ClockLocale> {};
 TEST_P(StatusClockLocaleTest, DateAndTimeFitTheirPanels)
 {
     const ClockLocale& c = GetParam();
-    QProcess copy;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LANG"), QLatin1String(c.locale));
-    env.insert(QStringLiteral("LC_ALL"), QLatin1String(c.locale));
-    env.insert(QStringLiteral("VELKO_SHOW_STATUS_CLOCK"), QStringLiteral("1"));
-    copy.setProcessEnvironment(env);
-    copy.start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("--gtest_filter=FormFixture.StatusClockOfThisStart")});
-    ASSERT_TRUE(copy.waitForFinished(60000));
-    const QString out = QString::fromUtf8(copy.readAllStandardOutput());
-    ASSERT_EQ(copy.exitCode(), 0) << out.toStdString();
+    const testsupport::CopyRun copy =
+        testsupport::RunCopyUnderLocale(c.locale, "VELKO_SHOW_STATUS_CLOCK", "FormFixture.StatusClockOfThisStart");
+    const QString& out = copy.out;
+    ASSERT_EQ(copy.exitCode, 0) << out.toStdString();
     const auto line = [&](const QString& key) {
         const qsizetype at = out.indexOf(u'\n' + key + u'=');
         return at < 0 ? QString() : out.mid(at + key.size() + 2).section(u'\n', 0, 0);
