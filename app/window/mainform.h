@@ -273,6 +273,8 @@ private:
 
     bool alphaBlend_ = false;
     int alphaBlendValue_ = 255;
+    // The folder of the last settings file chosen in a dialog; empty until then.
+    QString settingsFolder_;
 };
 
 // Sets the picture of a tool-bar button to one of its eighteen states (1..18).

@@ -6,6 +6,7 @@
 #include "mainform.h"
 #include "settings_file.h"
 #include "text_file.h"
+#include "user_folders.h"
 #include "whole_file_write.h"
 
 #include <QDir>
@@ -61,11 +62,15 @@ CustomerRecord customerRecord(TMainForm& f)
 
 QString shownPath(const QString& path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
 
+// Where a settings-file dialog starts: in the folder of the last file chosen, while it is
+// there, else in the user's documents.
+QString dialogFolder(const QString& last) { return QFileInfo(last).isDir() ? last : DocumentsFolder(); }
+
 // The file to save to. A name without an extension gets the default one; an existing file
 // is replaced only when the user says so, otherwise the dialog comes back.
-QString chooseSaveFile()
+QString chooseSaveFile(const QString& folder)
 {
-    FileRequest request{QString(), FileFilter, FileExtension, QString()};
+    FileRequest request{QString(), FileFilter, FileExtension, folder};
     for (;;) {
         QString name = Dialogs().saveFileName(request);
         if (name.isEmpty())
@@ -109,9 +114,10 @@ void TMainForm::SaveSettingsFile()
     }
 
     std::optional<ToolBarBusy> busy(std::in_place, *this);
-    const QString name = chooseSaveFile();
+    const QString name = chooseSaveFile(dialogFolder(settingsFolder_));
     if (name.isEmpty())
         return;
+    settingsFolder_ = QFileInfo(name).absolutePath();
     try {
         WriteFileWhole(name, Utf8ToCp950(JoinLines(SettingsFileLines(EditImage, customer))));
     } catch (const FileError& e) {
@@ -130,12 +136,13 @@ void TMainForm::OpenSettingsFile()
     SettingsLoaded = 0;
     std::optional<ToolBarBusy> busy(std::in_place, *this);
 
-    const QString name = Dialogs().openFileName({QString(), FileFilter, QString(), QString()});
+    const QString name = Dialogs().openFileName({QString(), FileFilter, QString(), dialogFolder(settingsFolder_)});
     if (name.isEmpty()) {
         if (wasLoaded == 1)
             SettingsLoaded = 1;
         return;
     }
+    settingsFolder_ = QFileInfo(name).absolutePath();
 
     ShowRelayTimer->stop();
     // A file that cannot be read, or is no settings file, changes nothing.
