@@ -22,7 +22,7 @@ struct FileRequest {
     QString title;
     QString filter;
     QString defaultSuffix;
-    QString directory;
+    QString directory; // the folder the dialog starts in, or a file in it to name
 };
 
 class DialogSeam {

@@ -253,6 +253,9 @@ protected:
 
 private:
     void BuildChrome();
+    void StartTimers();
+    void BuildMenus();
+    void BuildStatusBar();
     void BindEvents();
     // Each page's controls to their handlers, on a user's pick only.
     void BindGeneralPage();
@@ -270,6 +273,8 @@ private:
 
     bool alphaBlend_ = false;
     int alphaBlendValue_ = 255;
+    // The folder of the last settings file chosen in a dialog; empty until then.
+    QString settingsFolder_;
 };
 
 // Sets the picture of a tool-bar button to one of its eighteen states (1..18).

@@ -92,6 +92,24 @@ void TMainForm::BuildChrome()
             edit->setMaxLength(std::numeric_limits<int>::max());
     }
 
+    StartTimers();
+    BuildMenus();
+    BuildStatusBar();
+
+    const struct {
+        TImageEx* button;
+        int firstState;
+        const char* hint;
+    } buttons[] = {{OpenFileBtn, 1, "開啟設定"}, {SaveFileBtn, 4, "儲存設定"},  {PrintBtn, 7, "列印"},
+                   {ReadSetBtn, 10, "讀取設定"}, {WriteSetBtn, 13, "寫入設定"}, {AboutBtn, 16, "設定"}};
+    for (const auto& b : buttons) {
+        b.button->setToolTip(QString::fromUtf8(b.hint));
+        Img_Change(b.button, b.firstState);
+    }
+}
+
+void TMainForm::StartTimers()
+{
     DateTimer = new QTimer(this);
     DateTimer->setObjectName(QStringLiteral("DateTimer"));
     DateTimer->setInterval(1000);
@@ -100,7 +118,10 @@ void TMainForm::BuildChrome()
     ShowRelayTimer->setObjectName(QStringLiteral("ShowRelayTimer"));
     ShowRelayTimer->setInterval(200);
     ShowRelayTimer->start();
+}
 
+void TMainForm::BuildMenus()
+{
     for (int i = 0; QFile::exists(pictureName("images", i)); ++i)
         ImageList.append(QIcon(pictureName("images", i)));
     const auto picture = [this](int index) { return index < ImageList.size() ? ImageList[index] : QIcon(); };
@@ -123,21 +144,25 @@ void TMainForm::BuildChrome()
     }
     AboutProgram1 = COMMenu->addAction(picture(1), QStringLiteral("About Program"));
     AboutProgram1->setObjectName(QStringLiteral("AboutProgram1"));
+}
 
+void TMainForm::BuildStatusBar()
+{
     struct Panel {
         int width;
         const char* text;
     };
-    const Panel panels[] = {{30, "狀態"}, {370, ""}, {85, "日期"}, {50, "時間"}};
+    // The last panel takes the rest of the bar: the long time of some locales needs it.
+    const Panel panels[] = {{30, "狀態"}, {370, ""}, {85, "日期"}, {0, "時間"}};
     StatusBar->setSizeGripEnabled(false);
-    // Panels side by side from the bar's left edge, as wide as given; the progress bar lies
-    // over panel 1.
+    // Panels side by side from the bar's left edge; the progress bar lies over panel 1.
     int left = 0;
     for (int i = 0; i < 4; ++i) {
+        const int width = i < 3 ? panels[i].width : StatusBar->width() - left;
         auto* label = new QLabel(QString::fromUtf8(panels[i].text), StatusBar);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        label->setGeometry(left, 0, panels[i].width, StatusBar->height());
-        left += panels[i].width;
+        label->setGeometry(left, 0, width, StatusBar->height());
+        left += width;
         QFont small = label->font(); // the panels' widths are made for the small status font
         small.setPixelSize(11);
         label->setFont(small);
@@ -145,17 +170,6 @@ void TMainForm::BuildChrome()
         StatusPanels[i] = label;
     }
     ProgressBar->raise();
-
-    const struct {
-        TImageEx* button;
-        int firstState;
-        const char* hint;
-    } buttons[] = {{OpenFileBtn, 1, "開啟設定"}, {SaveFileBtn, 4, "儲存設定"},  {PrintBtn, 7, "列印"},
-                   {ReadSetBtn, 10, "讀取設定"}, {WriteSetBtn, 13, "寫入設定"}, {AboutBtn, 16, "設定"}};
-    for (const auto& b : buttons) {
-        b.button->setToolTip(QString::fromUtf8(b.hint));
-        Img_Change(b.button, b.firstState);
-    }
 }
 
 void TMainForm::BindEvents()

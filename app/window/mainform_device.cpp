@@ -1,5 +1,6 @@
 // Reading a unit's settings and writing them back: the connection, the model check, and the
 // two roads of the tool bar, each bracketed by the busy state and ended by one message box.
+#include "busy_bracket.h"
 #include "conversion.h"
 #include "dialogs.h"
 #include "identification.h"
@@ -67,17 +68,13 @@ std::function<void()> startProgress(QProgressBar* progress, int max)
 // The hourglass and a disabled tool bar for as long as a road runs, however it ends.
 class BusyRoad {
 public:
-    explicit BusyRoad(TMainForm& form) : form_(form) { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyRoad()
-    {
-        QApplication::restoreOverrideCursor();
-        form_.Enable_Button();
-    }
+    explicit BusyRoad(TMainForm& form) : toolBar_(form) { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyRoad() { QApplication::restoreOverrideCursor(); }
     BusyRoad(const BusyRoad&) = delete;
     BusyRoad& operator=(const BusyRoad&) = delete;
 
 private:
-    TMainForm& form_;
+    ToolBarBusy toolBar_;
 };
 
 // A lost erase or write frame still ends in an acknowledge: the sync byte behind it is
@@ -134,12 +131,11 @@ bool TMainForm::ConnectDevice()
 void TMainForm::ReadUnitSettings()
 {
     SettingsLoaded = 0;
-    Disable_Button();
+    BusyRoad busy(*this);
     if (PageControl->currentWidget() != Tab_General) {
         PageControl->setCurrentIndex(1);
         PreviousPageBtnClick(PreviousPageBtn);
     }
-    BusyRoad busy(*this);
     const auto step = startProgress(ProgressBar, 5);
 
     const RoadEnd end = [&] {
@@ -169,7 +165,6 @@ void TMainForm::ReadUnitSettings()
 
 void TMainForm::WriteUnitSettings()
 {
-    Disable_Button();
     std::optional<BusyRoad> busy(std::in_place, *this);
     if (SettingsLoaded != 1) {
         MessageBoxOk(NotLoadedText, QStringLiteral("錯誤"), BoxIcon::Error);

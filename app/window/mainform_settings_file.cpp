@@ -1,10 +1,12 @@
 // Settings files: the save of the working image with the customer page, and the open that
 // brings a file back into the images, the pages and the customer page.
+#include "busy_bracket.h"
 #include "conversion.h"
 #include "dialogs.h"
 #include "mainform.h"
 #include "settings_file.h"
 #include "text_file.h"
+#include "user_folders.h"
 #include "whole_file_write.h"
 
 #include <QDir>
@@ -60,11 +62,15 @@ CustomerRecord customerRecord(TMainForm& f)
 
 QString shownPath(const QString& path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
 
+// Where a settings-file dialog starts: in the folder of the last file chosen, while it is
+// there, else in the user's documents.
+QString dialogFolder(const QString& last) { return QFileInfo(last).isDir() ? last : DocumentsFolder(); }
+
 // The file to save to. A name without an extension gets the default one; an existing file
 // is replaced only when the user says so, otherwise the dialog comes back.
-QString chooseSaveFile()
+QString chooseSaveFile(const QString& folder)
 {
-    FileRequest request{QString(), FileFilter, FileExtension, QString()};
+    FileRequest request{QString(), FileFilter, FileExtension, folder};
     for (;;) {
         QString name = Dialogs().saveFileName(request);
         if (name.isEmpty())
@@ -88,7 +94,6 @@ void TMainForm::SaveSettingsFile()
     MakeCompleteCode();
     if (SettingsLoaded != 1) {
         MessageBoxOk(NotLoadedText, QStringLiteral("錯誤"), BoxIcon::Error);
-        Enable_Button();
         return;
     }
     try {
@@ -96,7 +101,6 @@ void TMainForm::SaveSettingsFile()
         CalculateChecksum();
     } catch (const ConversionError& e) {
         // The dialog never opens and no file is written.
-        Enable_Button();
         ShowException(e.message());
         return;
     }
@@ -106,25 +110,22 @@ void TMainForm::SaveSettingsFile()
         MessageBoxOk(QStringLiteral("「%1」中有 cp950 無法存放的字元,檔案未儲存!")
                          .arg(QString::fromUtf8(CustomerFields[static_cast<std::size_t>(*field)].caption)),
                      QStringLiteral("錯誤"), BoxIcon::Error);
-        Enable_Button();
         return;
     }
 
-    Disable_Button();
-    const QString name = chooseSaveFile();
-    if (name.isEmpty()) {
-        Enable_Button();
+    std::optional<ToolBarBusy> busy(std::in_place, *this);
+    const QString name = chooseSaveFile(dialogFolder(settingsFolder_));
+    if (name.isEmpty())
         return;
-    }
+    settingsFolder_ = QFileInfo(name).absolutePath();
     try {
         WriteFileWhole(name, Utf8ToCp950(JoinLines(SettingsFileLines(EditImage, customer))));
     } catch (const FileError& e) {
-        Enable_Button();
+        busy.reset();
         ShowException(QString::fromStdString(e.what()));
         return;
     }
     MessageBoxOk(QStringLiteral("儲存檔案完成!!"), SaveCaption, BoxIcon::Information);
-    Enable_Button();
 }
 
 void TMainForm::OpenSettingsFile()
@@ -133,22 +134,22 @@ void TMainForm::OpenSettingsFile()
     PreviousPageBtnClick(PreviousPageBtn);
     const unsigned char wasLoaded = SettingsLoaded;
     SettingsLoaded = 0;
-    Disable_Button();
+    std::optional<ToolBarBusy> busy(std::in_place, *this);
 
-    const QString name = Dialogs().openFileName({QString(), FileFilter, QString(), QString()});
+    const QString name = Dialogs().openFileName({QString(), FileFilter, QString(), dialogFolder(settingsFolder_)});
     if (name.isEmpty()) {
         if (wasLoaded == 1)
             SettingsLoaded = 1;
-        Enable_Button();
         return;
     }
+    settingsFolder_ = QFileInfo(name).absolutePath();
 
     ShowRelayTimer->stop();
     // A file that cannot be read, or is no settings file, changes nothing.
     const auto giveUp = [&] {
         SettingsLoaded = wasLoaded;
         ShowRelayTimer->start();
-        Enable_Button();
+        busy.reset();
     };
     std::optional<std::string> arranged;
     const std::filesystem::path file = QFile::encodeName(name).toStdString();
@@ -190,7 +191,6 @@ void TMainForm::OpenSettingsFile()
     CustomerText = QString::fromStdString(CustomerRecordText(CustomerText.toStdString()));
     if (!CustomerText.isEmpty())
         PutCompanyData();
-    Enable_Button();
 }
 
 void TMainForm::PutCompanyData()

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "mainform.h"
@@ -13,6 +14,9 @@
 #include "settings_image.h"
 
 #include <fenlo.h>
+
+#include <QCoreApplication>
+#include <QProcess>
 
 namespace testsupport {
 
@@ -37,6 +41,24 @@ inline std::string ReadFile(const std::filesystem::path& file)
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+// An environment variable set for the life of the object, then as it was.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* was = std::getenv(name))
+            was_ = was;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() { was_ ? setenv(name_, was_->c_str(), 1) : unsetenv(name_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> was_;
+};
 
 // A temporary directory that is the current one for the life of the object.
 class ScopedWorkDir {
@@ -79,6 +101,32 @@ inline void ResetProgramState(const std::filesystem::path& configHome)
     velko::ExitComCall = &::ExitCom;
     velko::DeviceFolder = "/dev";
     setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+}
+
+// A copy of this test program started as the program starts under `locale` (the language
+// variables that would override it removed), with the variable `flag` set, running only
+// `test`: its exit code (-1 when it did not finish within a minute) and what it printed.
+struct CopyRun {
+    int exitCode = -1;
+    QString out;
+};
+
+inline CopyRun RunCopyUnderLocale(const char* locale, const char* flag, const char* test)
+{
+    QProcess copy;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LANGUAGE"));
+    env.remove(QStringLiteral("LC_MESSAGES"));
+    env.insert(QStringLiteral("LANG"), QLatin1String(locale));
+    env.insert(QStringLiteral("LC_ALL"), QLatin1String(locale));
+    env.insert(QLatin1String(flag), QStringLiteral("1"));
+    copy.setProcessEnvironment(env);
+    copy.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(test)});
+    CopyRun run;
+    if (copy.waitForFinished(60000))
+        run.exitCode = copy.exitCode();
+    run.out = QString::fromUtf8(copy.readAllStandardOutput());
+    return run;
 }
 
 } // namespace testsupport

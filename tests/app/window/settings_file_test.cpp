@@ -12,7 +12,9 @@
 #include <fenlo.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -947,6 +949,73 @@ TEST_F(SettingsFileTest, TheAllocationTemplatesBytesReachThePreviewUnchanged)
     f.NPreviewSch->trigger();
     EXPECT_EQ(testsupport::ReadFile(dir.path() / "ATB.mht"), before + "N/A" + after + "\r\n");
     EXPECT_EQ(dialogs.documents.size(), 1);
+}
+
+// ---- Where the dialogs start ----
+
+// A settings file chosen in either dialog is where the next one starts, while that folder is
+// there; before any, and after it has gone, the user's documents.
+TEST_F(SettingsFileTest, DialogsStartInDocumentsThenWhereTheLastFileWasChosen)
+{
+    const fs::path home = dir.path() / "home", documents = home / "Documents";
+    const fs::path saved = dir.path() / "x" / "y", opened = dir.path() / "x" / "z";
+    for (const fs::path& folder : {documents, saved, opened})
+        fs::create_directories(folder);
+    const testsupport::ScopedVariable homeVariable("HOME", home.string());
+    TMainForm& f = loadedForm();
+
+    const auto answer = [&](const fs::path& file) { dialogs.fileAnswers << QString::fromStdString(file.string()); };
+    answer("");
+    save(f); // cancelled
+    answer("");
+    open(f); // cancelled
+    answer(saved / "f.Q37");
+    save(f);
+    ASSERT_TRUE(fs::exists(saved / "f.Q37"));
+    fs::copy_file(saved / "f.Q37", opened / "g.Q37");
+    answer("");
+    open(f); // cancelled
+    answer(opened / "g.Q37");
+    open(f);
+    ASSERT_EQ(SettingsLoaded, 1);
+    answer("");
+    save(f); // cancelled
+    fs::remove_all(opened);
+    answer("");
+    open(f); // cancelled
+
+    std::vector<std::string> starts;
+    for (const velko::FileRequest& request : dialogs.fileRequests)
+        starts.push_back(request.directory.toStdString());
+    EXPECT_EQ(starts, (std::vector<std::string>{documents, documents, documents, saved, saved, opened, documents}));
+}
+
+// The toolkit's own dialogs, reached from the tool bar, start in the folder they are given.
+TEST_F(SettingsFileTest, TheRealDialogsStartInTheUsersDocuments)
+{
+    const fs::path home = dir.path() / "home", documents = home / "Dokumente";
+    for (const fs::path& folder : {documents, dir.path() / "config"})
+        fs::create_directories(folder);
+    testsupport::WriteFile(dir.path() / "config" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    const testsupport::ScopedVariable homeVariable("HOME", home.string());
+    TMainForm& f = loadedForm();
+    velko::SetDialogSeam(nullptr);
+
+    std::vector<std::string> shown;
+    QTimer watch; // the dialog's folder as it shows, then the dialog cancelled
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            shown.push_back(dialog->directory().absolutePath().toStdString());
+            dialog->reject();
+        }
+    });
+    watch.start(10);
+    open(f);
+    save(f);
+    velko::SetDialogSeam(&dialogs);
+
+    EXPECT_EQ(shown, (std::vector<std::string>{documents, documents}));
+    EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 } // namespace

@@ -165,7 +165,7 @@ TEST_F(FormFixture, BackgroundOfASixHundredPixelWindow)
 TEST_F(FormFixture, StatusBarPanelsAndClock)
 {
     ProbeForm& f = makeForm();
-    const int widths[] = {30, 370, 85, 50};
+    const int widths[] = {30, 370, 85, 84};
     const char* texts[] = {"狀態", "", "日期", "時間"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(f.StatusPanels[i]->width(), widths[i]);

@@ -3,6 +3,7 @@
 // locale shows what the real program shows there.
 #include "dialogs.h"
 #include "program_entry.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -82,19 +82,10 @@ class ToolkitLocaleTest : public ::testing::TestWithParam<LocaleCase> {};
 TEST_P(ToolkitLocaleTest, BoxesAndDialogsSpeakTheLocalesLanguage)
 {
     const LocaleCase& c = GetParam();
-    QProcess copy;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("LANGUAGE"));
-    env.remove(QStringLiteral("LC_MESSAGES"));
-    env.insert(QStringLiteral("LANG"), QLatin1String(c.locale));
-    env.insert(QStringLiteral("LC_ALL"), QLatin1String(c.locale));
-    env.insert(QStringLiteral("VELKO_SHOW_TOOLKIT_TEXTS"), QStringLiteral("1"));
-    copy.setProcessEnvironment(env);
-    copy.start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("--gtest_filter=ToolkitLanguage.TextsOfThisStart")});
-    ASSERT_TRUE(copy.waitForFinished(60000));
-    const QString out = QString::fromUtf8(copy.readAllStandardOutput());
-    ASSERT_EQ(copy.exitCode(), 0) << out.toStdString();
+    const testsupport::CopyRun copy =
+        testsupport::RunCopyUnderLocale(c.locale, "VELKO_SHOW_TOOLKIT_TEXTS", "ToolkitLanguage.TextsOfThisStart");
+    const QString& out = copy.out;
+    ASSERT_EQ(copy.exitCode, 0) << out.toStdString();
     const qsizetype at = out.indexOf(QStringLiteral("texts="));
     ASSERT_GE(at, 0) << out.toStdString();
     EXPECT_EQ(out.mid(at + 6).section(QLatin1Char('\n'), 0, 0).toStdString(), c.texts);
