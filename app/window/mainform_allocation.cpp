@@ -2,6 +2,7 @@
 #include "mainform.h"
 
 #include "allocation_text.h"
+#include "busy_bracket.h"
 #include "dialogs.h"
 #include "mainform_controls.h"
 #include "settings_image.h"
@@ -23,30 +24,26 @@ void TMainForm::Modify_Allocation_Draw()
 
 void TMainForm::NPreviewSchClick(QObject*)
 {
-    Disable_Button();
+    const velko::ToolBarBusy busy(*this);
     if (SettingsLoaded != 1) {
         velko::MessageBoxOk(QStringLiteral("請先開啟或讀取設定!"), QStringLiteral("錯誤"), velko::BoxIcon::Error);
-    } else {
-        velko::RestoreStartupDir();
-        const QString path = QDir::current().absoluteFilePath(QStringLiteral("ATB.mht"));
-        bool shown = false;
-        try {
-            // A fixed name in a folder others may write: only a plain file there is replaced, a
-            // planted link gives way itself, and a pipe or device is never opened.
-            velko::WriteFileWhole(path, velko::JoinLines({AllocationText.toStdString()}), velko::LinkAtName::Replaced);
-            shown = velko::Dialogs().openDocument(path);
-        } catch (const velko::FileError&) {
-            // told below, with the file's place, like a viewer that does not start
-        } catch (...) {
-            Enable_Button(); // the tool bar never stays off after a failed save
-            throw;
-        }
-        // The user can still open the file by hand from where it was meant to be.
-        if (!shown)
-            velko::MessageBoxOk(QStringLiteral("預覽錯誤!!\n") + QDir::toNativeSeparators(path), QStringLiteral("錯誤"),
-                                velko::BoxIcon::Error);
+        return;
     }
-    Enable_Button();
+    velko::RestoreStartupDir();
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("ATB.mht"));
+    bool shown = false;
+    try {
+        // A fixed name in a folder others may write: only a plain file there is replaced, a
+        // planted link gives way itself, and a pipe or device is never opened.
+        velko::WriteFileWhole(path, velko::JoinLines({AllocationText.toStdString()}), velko::LinkAtName::Replaced);
+        shown = velko::Dialogs().openDocument(path);
+    } catch (const velko::FileError&) {
+        // told below, with the file's place, like a viewer that does not start
+    }
+    // The user can still open the file by hand from where it was meant to be.
+    if (!shown)
+        velko::MessageBoxOk(QStringLiteral("預覽錯誤!!\n") + QDir::toNativeSeparators(path), QStringLiteral("錯誤"),
+                            velko::BoxIcon::Error);
 }
 
 void TMainForm::Allocation_Table_PreviewNavigateError(QObject*)

@@ -3,6 +3,7 @@
 // half of a sheet, two to a sheet.
 #include "mainform.h"
 
+#include "busy_bracket.h"
 #include "dialogs.h"
 #include "print_sheet.h"
 
@@ -18,24 +19,18 @@ QRect toRect(const velko::SheetRect& r) { return QRect(r.left, r.top, r.right - 
 
 void TMainForm::NPrintSetupClick(QObject*)
 {
-    Disable_Button();
+    const velko::ToolBarBusy busy(*this);
     if (SettingsLoaded != 1) {
         velko::MessageBoxOk(QStringLiteral("請先開啟或讀取設定!"), QStringLiteral("錯誤"), velko::BoxIcon::Error);
-        Enable_Button();
         return;
     }
-
     QPrinter printer(QPrinter::HighResolution);
-    if (!velko::Dialogs().printDialog(printer)) {
-        Enable_Button();
+    if (!velko::Dialogs().printDialog(printer))
         return;
-    }
-
     if (PrintPages(printer))
         velko::MessageBoxOk(QStringLiteral("列印完成!!"), QStringLiteral("列印"), velko::BoxIcon::Information);
     else
         velko::MessageBoxOk(QStringLiteral("列印失敗!!"), QStringLiteral("錯誤"), velko::BoxIcon::Error);
-    Enable_Button();
 }
 
 QImage TMainForm::PageSnapshot()
