@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "mainform.h"
 #include "paint_counter.h"
+#include "seam_in_use.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -85,13 +86,8 @@ inline void noPort()
 
 // Every box answered at once (questions with Yes), the file dialogs with `file`, the print
 // dialog cancelled. In use while it lives.
-class AnsweringDialogs : public velko::DialogSeam {
+class AnsweringDialogs : public testsupport::SeamInUse {
 public:
-    AnsweringDialogs() { velko::SetDialogSeam(this); }
-    ~AnsweringDialogs() override { velko::SetDialogSeam(nullptr); }
-    AnsweringDialogs(const AnsweringDialogs&) = delete;
-    AnsweringDialogs& operator=(const AnsweringDialogs&) = delete;
-
     void messageBox(const velko::MessageRequest& r) override
     {
         last = r.text;

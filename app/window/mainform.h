@@ -114,6 +114,9 @@ private:
     using ListHandler = void (TMainForm::*)(QObject*);
     // Selects an item of a list, then runs the list's handler as a pick would.
     void RunWithItem(QComboBox* list, ListHandler handler, int item);
+    // A key relay made normal (0) or latching (1): its inhibit list takes the same item and is
+    // fixed while normal; the repeat list shows when `repeatShown`.
+    void KeyRelayModeChange(QComboBox* ems, ListHandler emsChange, int item, bool repeatShown);
     // One of the four switch positions, 0..3 for SW 1A, SW 1B, SW 2A, SW 2B.
     void SwitchPositionChange(int position);
     // What every handler that changes which keys take relays ends with.

@@ -62,6 +62,17 @@ void TMainForm::RunWithItem(QComboBox* list, ListHandler handler, int item)
     (this->*handler)(list);
 }
 
+void TMainForm::KeyRelayModeChange(QComboBox* ems, ListHandler emsChange, int item, bool repeatShown)
+{
+    RunWithItem(ems, emsChange, item);
+    if (item == 0)
+        ems->setEnabled(false); // a normal relay's inhibit is fixed
+    if (repeatShown) {
+        R0R1RepFunc->show();
+        R0R1RepLabel->show();
+    }
+}
+
 // ---- Transmitter and receiver ----
 
 void TMainForm::OpenModeFuncChange(QObject*)
@@ -130,19 +141,8 @@ void TMainForm::R0FuncChange(QObject*)
     const bool r1InUse = R1Func->currentIndex() != 2;
     switch (item) {
     case 0: // normal
-        RunWithItem(R0EMS, &TMainForm::R0EMSChange, 0);
-        R0EMS->setEnabled(false);
-        if (r1InUse) {
-            R0R1RepFunc->show();
-            R0R1RepLabel->show();
-        }
-        break;
     case 1: // latching
-        RunWithItem(R0EMS, &TMainForm::R0EMSChange, 1);
-        if (r1InUse) {
-            R0R1RepFunc->show();
-            R0R1RepLabel->show();
-        }
+        KeyRelayModeChange(R0EMS, &TMainForm::R0EMSChange, item, r1InUse);
         break;
     case 2: // inching: no relay, no inhibit
         RunWithItem(R0EMS, &TMainForm::R0EMSChange, 1);
@@ -168,19 +168,8 @@ void TMainForm::R1FuncChange(QObject*)
     const bool r0Inching = R0Func->currentIndex() == 2;
     switch (item) {
     case 0: // normal
-        RunWithItem(R1EMS, &TMainForm::R1EMSChange, 0);
-        R1EMS->setEnabled(false);
-        if (!r0Inching) {
-            R0R1RepFunc->show();
-            R0R1RepLabel->show();
-        }
-        break;
     case 1: // latching
-        RunWithItem(R1EMS, &TMainForm::R1EMSChange, 1);
-        if (!r0Inching) {
-            R0R1RepFunc->show();
-            R0R1RepLabel->show();
-        }
+        KeyRelayModeChange(R1EMS, &TMainForm::R1EMSChange, item, !r0Inching);
         break;
     case 2: // not in use
         RunWithItem(R1EMS, &TMainForm::R1EMSChange, 1);

@@ -2,19 +2,15 @@
 #pragma once
 
 #include "dialogs.h"
+#include "seam_in_use.h"
 
 #include <QStringList>
 
 #include <deque>
 #include <vector>
 
-class RecordingDialogs : public velko::DialogSeam {
+class RecordingDialogs : public testsupport::SeamInUse {
 public:
-    RecordingDialogs() { velko::SetDialogSeam(this); }
-    ~RecordingDialogs() override { velko::SetDialogSeam(nullptr); }
-    RecordingDialogs(const RecordingDialogs&) = delete;
-    RecordingDialogs& operator=(const RecordingDialogs&) = delete;
-
     void messageBox(const velko::MessageRequest& request) override { boxes.push_back(request); }
     bool ask(const velko::MessageRequest& request) override
     {

@@ -101,6 +101,15 @@ QImage canvas(int w, int h, QColor fill = Qt::transparent)
     return img;
 }
 
+// A closed outline through the corners in order.
+QPainterPath outline(std::initializer_list<QPointF> corners)
+{
+    QPainterPath path;
+    path.addPolygon(QPolygonF(corners));
+    path.closeSubpath();
+    return path;
+}
+
 // Fills the whole picture with a linear gradient between two points.
 void shade(QPainter& p, QPointF from, QPointF to, std::initializer_list<QGradientStop> stops)
 {
@@ -162,23 +171,9 @@ void folder(QPainter& p)
 {
     p.setPen(QPen(QColor(150, 100, 10), 1.5));
     p.setBrush(QColor(250, 200, 70));
-    QPainterPath back;
-    back.moveTo(3, 8);
-    back.lineTo(14, 8);
-    back.lineTo(17, 12);
-    back.lineTo(33, 12);
-    back.lineTo(33, 30);
-    back.lineTo(3, 30);
-    back.closeSubpath();
-    p.drawPath(back);
+    p.drawPath(outline({{3, 8}, {14, 8}, {17, 12}, {33, 12}, {33, 30}, {3, 30}}));
     p.setBrush(QColor(255, 226, 120));
-    QPainterPath front;
-    front.moveTo(3, 30);
-    front.lineTo(8, 17);
-    front.lineTo(36, 17);
-    front.lineTo(32, 30);
-    front.closeSubpath();
-    p.drawPath(front);
+    p.drawPath(outline({{3, 30}, {8, 17}, {36, 17}, {32, 30}}));
 }
 
 void floppy(QPainter& p)
@@ -227,28 +222,10 @@ void chip(QPainter& p)
 
 void arrow(QPainter& p, bool up, const QColor& colour)
 {
-    QPainterPath a;
-    if (up) {
-        a.moveTo(18, 0);
-        a.lineTo(28, 9);
-        a.lineTo(22, 9);
-        a.lineTo(22, 16);
-        a.lineTo(14, 16);
-        a.lineTo(14, 9);
-        a.lineTo(8, 9);
-    } else {
-        a.moveTo(18, 16);
-        a.lineTo(28, 7);
-        a.lineTo(22, 7);
-        a.lineTo(22, 0);
-        a.lineTo(14, 0);
-        a.lineTo(14, 7);
-        a.lineTo(8, 7);
-    }
-    a.closeSubpath();
     p.setPen(QPen(colour.darker(160), 1.2));
     p.setBrush(colour);
-    p.drawPath(a);
+    p.drawPath(up ? outline({{18, 0}, {28, 9}, {22, 9}, {22, 16}, {14, 16}, {14, 9}, {8, 9}})
+                  : outline({{18, 16}, {28, 7}, {22, 7}, {22, 0}, {14, 0}, {14, 7}, {8, 7}}));
 }
 
 void readUnit(QPainter& p)
@@ -329,13 +306,7 @@ QImage menuImage(int index)
     case 0: { // serial port plug
         p.setPen(QPen(QColor(40, 40, 60), 1));
         p.setBrush(QColor(90, 130, 200));
-        QPainterPath d;
-        d.moveTo(1.5, 4.5);
-        d.lineTo(14.5, 4.5);
-        d.lineTo(12.5, 11.5);
-        d.lineTo(3.5, 11.5);
-        d.closeSubpath();
-        p.drawPath(d);
+        p.drawPath(outline({{1.5, 4.5}, {14.5, 4.5}, {12.5, 11.5}, {3.5, 11.5}}));
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         for (int i = 0; i < 5; ++i)
@@ -389,20 +360,9 @@ QImage pageGlyph(bool next)
     QImage img = canvas(16, 16);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath a;
-    if (next) {
-        a.moveTo(3, 3);
-        a.lineTo(13, 8);
-        a.lineTo(3, 13);
-    } else {
-        a.moveTo(13, 3);
-        a.lineTo(3, 8);
-        a.lineTo(13, 13);
-    }
-    a.closeSubpath();
     p.setPen(QPen(QColor(20, 100, 30), 1));
     p.setBrush(QColor(50, 170, 60));
-    p.drawPath(a);
+    p.drawPath(next ? outline({{3, 3}, {13, 8}, {3, 13}}) : outline({{13, 3}, {3, 8}, {13, 13}}));
     return img;
 }
 

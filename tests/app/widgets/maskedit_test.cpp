@@ -24,6 +24,14 @@ void ensureApplication()
     }
 }
 
+// Puts `text` on the clipboard and pastes it with Ctrl+V, the cursor at `position`.
+void pasteAt(QLineEdit& edit, int position, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    edit.setCursorPosition(position);
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+}
+
 class MaskEditTest : public ::testing::Test {
 protected:
     void SetUp() override { ensureApplication(); }
@@ -143,9 +151,7 @@ TEST_F(MaskEditTest, PastedTextGoesInAsIfTypedAndNothingBypassesTheMask)
 {
     TMaskEdit edit;
     edit.setEditMask(IdMask);
-    QGuiApplication::clipboard()->setText(QStringLiteral("65a4"));
-    edit.setCursorPosition(0);
-    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    pasteAt(edit, 0, QStringLiteral("65a4"));
     EXPECT_EQ(edit.text(), "37654   ");
 
     // Routes that reach the line edit directly (its own paste slot, an input method, a drop).
@@ -334,31 +340,23 @@ TEST_F(MaskEditorTest, ACopiedFieldPastesBackInItsPlaces)
     QTest::keyClick(&other, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(other.text(), "37654321");
 
-    QApplication::clipboard()->setText(QStringLiteral("37123___")); // a copy of a part-filled field
-    other.setCursorPosition(5);
-    QTest::keyClick(&other, Qt::Key_V, Qt::ControlModifier);
+    pasteAt(other, 5, QStringLiteral("37123___")); // a copy of a part-filled field
     EXPECT_EQ(other.text(), "37123   ");
     EXPECT_EQ(other.beeps, 0);
 
     TMaskEdit date;
     date.setEditMask(DateMask);
-    QApplication::clipboard()->setText(QStringLiteral("2005/08/12"));
-    date.setCursorPosition(0);
-    QTest::keyClick(&date, Qt::Key_V, Qt::ControlModifier);
+    pasteAt(date, 0, QStringLiteral("2005/08/12"));
     EXPECT_EQ(date.text(), "2005/08/12");
 
-    QApplication::clipboard()->setText(QStringLiteral("3765"));
     other.setText(QString());
-    other.setCursorPosition(2);
-    QTest::keyClick(&other, Qt::Key_V, Qt::ControlModifier);
+    pasteAt(other, 2, QStringLiteral("3765"));
     EXPECT_EQ(other.text(), "3765    ") << "the model digits lead it: it lands in its places";
 }
 
 TEST_F(MaskEditorTest, PastedCharactersTheFieldCannotTakeAreRefusedAudibly)
 {
-    QApplication::clipboard()->setText(QStringLiteral("12ab"));
-    edit.setCursorPosition(2);
-    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    pasteAt(edit, 2, QStringLiteral("12ab"));
     EXPECT_EQ(edit.text(), "3712    ");
     EXPECT_EQ(edit.beeps, 1);
 }

@@ -40,12 +40,28 @@ public:
         return true;
     }
 
+    // The print showed one box, and this one.
+    void expectOneBox(const char* text, const char* caption, velko::BoxIcon icon) const
+    {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, text);
+        EXPECT_EQ(boxes[0].caption, caption);
+        EXPECT_EQ(boxes[0].icon, icon);
+    }
+
     QString pdfFile;
     int asked = 0;
     bool toolBarOnDuringDialog = true;
     QPageLayout layout;
     int resolution = 0, printableWidth = 0, printableHeight = 0;
 };
+
+// The tool bar is given back once the print is over.
+void expectToolBarEnabled(const TMainForm& f)
+{
+    for (const TImageEx* b : {f.OpenFileBtn, f.SaveFileBtn, f.PrintBtn, f.ReadSetBtn, f.WriteSetBtn, f.AboutBtn})
+        EXPECT_TRUE(b->isEnabled());
+}
 
 // Each page wears a block of its own colour, so that no two pages can pass for each other.
 void markPages(TMainForm& f)
@@ -197,12 +213,8 @@ TEST_P(PrintPagesTest, ThreeSheetsEachHalfTheRightPageInOrder)
     EXPECT_EQ(pdf.asked, 1);
     EXPECT_FALSE(pdf.toolBarOnDuringDialog);
     ASSERT_EQ(dialogs.boxes.size(), 0u);
-    ASSERT_EQ(pdf.boxes.size(), 1u);
-    EXPECT_EQ(pdf.boxes[0].text, "列印完成!!");
-    EXPECT_EQ(pdf.boxes[0].caption, "列印");
-    EXPECT_EQ(pdf.boxes[0].icon, velko::BoxIcon::Information);
-    for (const TImageEx* b : {f.OpenFileBtn, f.SaveFileBtn, f.PrintBtn, f.ReadSetBtn, f.WriteSetBtn, f.AboutBtn})
-        EXPECT_TRUE(b->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(pdf.expectOneBox("列印完成!!", "列印", velko::BoxIcon::Information));
+    expectToolBarEnabled(f);
     for (int page : visited)
         EXPECT_NE(page, 6) << "the special page was shown";
     EXPECT_EQ(f.PageControl->currentWidget(), f.Tab_Customer);
@@ -239,10 +251,7 @@ TEST_F(PrintFixture, NothingLoadedIsRefusedBeforeTheDialog)
     pdf.printAnswer = true;
     f.NPrintSetup->trigger();
     EXPECT_EQ(pdf.asked, 0);
-    ASSERT_EQ(pdf.boxes.size(), 1u);
-    EXPECT_EQ(pdf.boxes[0].text, "請先開啟或讀取設定!");
-    EXPECT_EQ(pdf.boxes[0].caption, "錯誤");
-    EXPECT_EQ(pdf.boxes[0].icon, velko::BoxIcon::Error);
+    ASSERT_NO_FATAL_FAILURE(pdf.expectOneBox("請先開啟或讀取設定!", "錯誤", velko::BoxIcon::Error));
     EXPECT_EQ(f.PageControl->currentIndex(), 3);
     EXPECT_TRUE(f.PrintBtn->isEnabled());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "pages.pdf"));
@@ -269,12 +278,8 @@ TEST_F(PrintFixture, PrinterThatCannotBeginIsAnErrorNotADonePrint)
     pdf.printAnswer = true;
     pdf.pdfFile = QString::fromStdString((dir.path() / "no-such-folder" / "pages.pdf").string());
     f.NPrintSetup->trigger();
-    ASSERT_EQ(pdf.boxes.size(), 1u);
-    EXPECT_EQ(pdf.boxes[0].text, "列印失敗!!");
-    EXPECT_EQ(pdf.boxes[0].caption, "錯誤");
-    EXPECT_EQ(pdf.boxes[0].icon, velko::BoxIcon::Error);
-    for (const TImageEx* b : {f.OpenFileBtn, f.SaveFileBtn, f.PrintBtn, f.ReadSetBtn, f.WriteSetBtn, f.AboutBtn})
-        EXPECT_TRUE(b->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(pdf.expectOneBox("列印失敗!!", "錯誤", velko::BoxIcon::Error));
+    expectToolBarEnabled(f);
 }
 
 } // namespace

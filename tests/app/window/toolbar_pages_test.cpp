@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <ostream>
 
 namespace {
@@ -269,6 +270,24 @@ protected:
         QCoreApplication::processEvents();
         ASSERT_EQ(pictureState(button), GetParam().enter);
     }
+    // Presses the button with the left mouse button, running `whileOpen` from the event loop
+    // of the menu the press opens; false when no menu opened.
+    bool pressWithTheMenuOpen(const std::function<void()>& whileOpen)
+    {
+        bool menuWasOpen = false;
+        QTimer probe;
+        probe.setInterval(20);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (QApplication::activePopupWidget() != menu)
+                return;
+            menuWasOpen = true;
+            whileOpen();
+        });
+        probe.start();
+        QTest::mousePress(button, Qt::LeftButton, {}, middle);
+        probe.stop();
+        return menuWasOpen;
+    }
     void TearDown() override
     {
         MainForm = nullptr;
@@ -288,21 +307,12 @@ TEST_P(PressedPictureTest, StaysWhileTheRealMenuIsOpen)
 {
     const PressedCase& c = GetParam();
 
-    bool menuWasOpen = false;
     std::vector<int> whileOpen;
-    QTimer probe;
-    probe.setInterval(20);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (QApplication::activePopupWidget() != menu)
-            return;
-        menuWasOpen = true;
+    const bool menuWasOpen = pressWithTheMenuOpen([&] {
         whileOpen.push_back(pictureState(button));
         if (whileOpen.size() == 3)
             menu->close();
     });
-    probe.start();
-    QTest::mousePress(button, Qt::LeftButton, {}, middle);
-    probe.stop();
     QTest::mouseRelease(button, Qt::LeftButton, {}, middle);
     EXPECT_TRUE(menuWasOpen);
     EXPECT_EQ(whileOpen, std::vector<int>(3, c.press));
@@ -326,19 +336,10 @@ TEST_P(PressedPictureTest, MenuClosedWithThePointerElsewhereLeavesTheButton)
 
     NoLeave noLeave;
     button->installEventFilter(&noLeave);
-    bool menuWasOpen = false;
-    QTimer probe;
-    probe.setInterval(20);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (QApplication::activePopupWidget() != menu)
-            return;
-        menuWasOpen = true;
+    const bool menuWasOpen = pressWithTheMenuOpen([&] {
         QCursor::setPos(real->mapToGlobal(QPoint(500, 300)));
         menu->close();
     });
-    probe.start();
-    QTest::mousePress(button, Qt::LeftButton, {}, middle);
-    probe.stop();
     EXPECT_TRUE(menuWasOpen);
     EXPECT_EQ(pictureState(button), c.leave);
     button->removeEventFilter(&noLeave);
