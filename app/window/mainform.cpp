@@ -4,6 +4,7 @@
 #include "battery_limits.h"
 #include "conversion.h"
 #include "dialogs.h"
+#include "identification.h"
 #include "mainform_controls.h"
 #include "registry_store.h"
 #include "settings_image.h"
@@ -101,9 +102,8 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner)
     Modify_Allocation_Draw();
 
     // The model digits lead the serial number and the ID code.
-    const QString idMask = QStringLiteral("\\3\\7>999999<");
-    MachineSN->setEditMask(idMask);
-    IDCODE->setEditMask(idMask);
+    MachineSN->setEditMask(velko::IdCodeMask);
+    IDCODE->setEditMask(velko::IdCodeMask);
 
     // R0's inching time.
     InchTime->setCurrentIndex(5);
