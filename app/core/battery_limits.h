@@ -20,8 +20,11 @@ struct BatteryWords {
     std::uint16_t half = 0; // half-width of the band
 };
 
-// The voltage of a four-character "d.dd" text, as the single-precision value the unit's
-// counts are made from; nothing for any other text.
+// Whether a typed voltage has the form "d.dd": whole volts, a point, two digits of hundredths.
+bool IsVoltageText(std::string_view text);
+
+// The voltage of a "d.dd" text, as the single-precision value the unit's counts are made
+// from; nothing for any other text.
 std::optional<float> BatteryVoltage(std::string_view text);
 
 // Mid and half word of a band in counts of the 12-bit, 3.3 V converter. Single-precision
