@@ -1,7 +1,7 @@
 // The two battery bands of Segment B: typed voltages and their window in ADC counts.
 #pragma once
 
-#include "settings_image.h"
+#include "settings_map.h"
 
 #include <cstdint>
 #include <optional>

@@ -168,18 +168,4 @@ BatteryVerdict BatteryRule(BatteryEdit edit, QChar key, const QString& text, con
     return verdict;
 }
 
-std::uint8_t EMSRepeatCount(int item)
-{
-    if (item >= 0 && item < static_cast<int>(EMSCountTable.size()))
-        return EMSCountTable[static_cast<std::size_t>(item)];
-    return 5;
-}
-
-std::uint32_t BatteryCounterWord(int item)
-{
-    if (item >= 1 && item <= 32)
-        return item == 32 ? 0xFFFFFFFFu : (1u << item) - 1u;
-    return 0xFFFFFFFFu;
-}
-
 } // namespace velko

@@ -1,7 +1,5 @@
 #include "settings_map.h"
 
-#include "limit_rules.h"
-
 #include <array>
 
 namespace velko {
@@ -37,10 +35,14 @@ constexpr ImageByte AutoOffLowWord = InSegA(24);
 constexpr std::array<std::uint32_t, 8> AutoOffTicks = {0, 40000, 80000, 120000, 240000, 480000, 720000, 960000};
 
 constexpr ImageByte EMSCounterField = InSegA(21);
+constexpr std::uint8_t NoItemEMSCount = 5;
 
-// Battery counter: the on bit, and the count word in Segment B bytes 124-127, low byte first.
+// Battery counter: the on bit, and the count word in Segment B bytes 124-127, low byte first;
+// all ones for a count of 32 and while the counter is off.
 constexpr ImageBit BattCounterBit{FunctionFlags, 0};
 constexpr ImageByte BattCounterWord = InSegB(124);
+constexpr int BattCounterMax = 32;
+constexpr std::uint32_t BattCounterAllOnes = 0xFFFFFFFFu;
 
 // R1's byte: its mode bits 0-4, EMS and the R0/R1 inhibit above them.
 constexpr ImageBit R1NormalBit{R1Field, 0};
@@ -234,8 +236,22 @@ ItemPick RxRemoteFuncItem(const SegmentImage& image) { return ReadItem(image, Rx
 ItemPick LowBattFuncItem(const SegmentImage& image) { return ReadItem(image, LowBattFuncField); }
 ItemPick LowBattEMSFuncItem(const SegmentImage& image) { return ReadItem(image, LowBattEMSFuncField); }
 
+std::uint8_t EMSRepeatCount(int item)
+{
+    if (item >= 0 && item < static_cast<int>(EMSCountTable.size()))
+        return EMSCountTable[static_cast<std::size_t>(item)];
+    return NoItemEMSCount;
+}
+
 void StoreEMSCounterFunc(SegmentImage& image, int item) { At(image, EMSCounterField) = EMSRepeatCount(item); }
 ItemPick EMSCounterFuncItem(const SegmentImage& image) { return TableItem(EMSCountTable, At(image, EMSCounterField)); }
+
+std::uint32_t BatteryCounterWord(int item)
+{
+    if (item >= 1 && item < BattCounterMax)
+        return (1u << item) - 1u;
+    return BattCounterAllOnes;
+}
 
 void StoreBattCounterFunc(SegmentImage& image, int item)
 {
@@ -251,8 +267,8 @@ ItemPick BattCounterFuncItem(const SegmentImage& image)
     if (!BitOf(image, BattCounterBit))
         return 0;
     std::uint32_t c = battCounter(image);
-    if (c == 0xFFFFFFFFu)
-        return 32;
+    if (c == BattCounterAllOnes)
+        return BattCounterMax;
     int ones = 0;
     for (; c & 1u; c >>= 1)
         ++ones;

@@ -167,8 +167,12 @@ inline constexpr BitListField LowBattFuncField{{PowerFlags, 5}, 1};
 ItemPick LowBattFuncItem(const SegmentImage& image);
 inline constexpr BitListField LowBattEMSFuncField{{FunctionFlags, 7}, 0};
 ItemPick LowBattEMSFuncItem(const SegmentImage& image);
+// The EMS repeat count of an item (5 for no item); item 4 stores 40.
+std::uint8_t EMSRepeatCount(int item);
 void StoreEMSCounterFunc(SegmentImage& image, int item);
 ItemPick EMSCounterFuncItem(const SegmentImage& image);
+// The battery counter word of an item: n low bits set for item n (1-32), all ones otherwise.
+std::uint32_t BatteryCounterWord(int item);
 void StoreBattCounterFunc(SegmentImage& image, int item);
 ItemPick BattCounterFuncItem(const SegmentImage& image);
 
