@@ -224,8 +224,10 @@ void TMainForm::FormCreate(QObject*)
     BattUp1->setText(QStringLiteral("4.56"));
     BattDown->setText(QStringLiteral("4.48"));
     BattDown1->setText(QStringLiteral("3.95"));
-    velko::StoreBatteryPair(BattUp->text().toStdString(), BattUp1->text().toStdString(), velko::BatteryPair::Upper);
-    velko::StoreBatteryPair(BattDown->text().toStdString(), BattDown1->text().toStdString(), velko::BatteryPair::Lower);
+    velko::StoreBatteryPair(BattUp->text().toStdString(), BattUp1->text().toStdString(), velko::BatteryPair::Upper,
+                            EditImage);
+    velko::StoreBatteryPair(BattDown->text().toStdString(), BattDown1->text().toStdString(), velko::BatteryPair::Lower,
+                            EditImage);
     for (QLineEdit* edit : {BattUp, BattUp1, BattDown, BattDown1})
         velko::SetEditColour(edit, velko::TakenColour);
 
