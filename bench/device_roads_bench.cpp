@@ -18,6 +18,7 @@
 #include "settings_image.h"
 #include "sim_line.h"
 #include "standalone_process.h"
+#include "unit_memory.h"
 #include "unit_passwords.h"
 
 #include <fenlo.h>
@@ -51,7 +52,7 @@ bool connectChain(velko::SegmentImage& image)
     Handshake();
     unsigned char record[FENLO_RECORD_BYTES];
     return WritePassword(velko::TxPasswordTable.data())
-        && (LoadData(0xFF60, velko::TxPasswordTable.data(), record), true)
+        && (LoadData(velko::IdentificationBlock, velko::TxPasswordTable.data(), record), true)
         && GetICData(velko::TxPasswordTable.data()) != 0;
 }
 

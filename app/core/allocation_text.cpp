@@ -1,13 +1,12 @@
 #include "allocation_text.h"
 
+#include "relay_budget.h"
+
 #include <algorithm>
 
 namespace velko {
 
 namespace {
-
-// Numbering order of the groups in the table (not the storage order).
-constexpr int NumberingOrder[AxisGroups] = {LR, UD, EW, SN};
 
 struct DirectionTexts {
     const char* first;  // lever positions 1-5
@@ -88,7 +87,7 @@ std::string BuildAllocationText(const std::string& allocationTemplate, const All
     }
 
     long long before = in.keyRelayCount;
-    for (int group : NumberingOrder) {
+    for (int group : RelayNumberingOrder) {
         const int count = in.axisCounts[group];
         for (int j = 1; j <= count; ++j) {
             const long long n = before + j;

@@ -10,11 +10,6 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool wellFormed(std::string_view text)
-{
-    return text.size() == 4 && isDigit(text[0]) && text[1] == '.' && isDigit(text[2]) && isDigit(text[3]);
-}
-
 std::uint8_t wholeVolts(std::string_view text) { return static_cast<std::uint8_t>(text[0] - '0'); }
 
 std::uint8_t hundredths(std::string_view text)
@@ -30,9 +25,14 @@ std::uint16_t counts(float scaled)
 
 } // namespace
 
+bool IsVoltageText(std::string_view text)
+{
+    return text.size() == 4 && isDigit(text[0]) && text[1] == '.' && isDigit(text[2]) && isDigit(text[3]);
+}
+
 std::optional<float> BatteryVoltage(std::string_view text)
 {
-    if (!wellFormed(text))
+    if (!IsVoltageText(text))
         return std::nullopt;
     float value = 0;
     // Straight from the decimal text to the nearest float, with no double in between.

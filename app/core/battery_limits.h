@@ -1,7 +1,7 @@
 // The two battery bands of Segment B: typed voltages and their window in ADC counts.
 #pragma once
 
-#include "settings_image.h"
+#include "settings_map.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,8 +20,11 @@ struct BatteryWords {
     std::uint16_t half = 0; // half-width of the band
 };
 
-// The voltage of a four-character "d.dd" text, as the single-precision value the unit's
-// counts are made from; nothing for any other text.
+// Whether a typed voltage has the form "d.dd": whole volts, a point, two digits of hundredths.
+bool IsVoltageText(std::string_view text);
+
+// The voltage of a "d.dd" text, as the single-precision value the unit's counts are made
+// from; nothing for any other text.
 std::optional<float> BatteryVoltage(std::string_view text);
 
 // Mid and half word of a band in counts of the 12-bit, 3.3 V converter. Single-precision
@@ -32,6 +35,6 @@ BatteryWords BatteryBandWords(float high, float low);
 // Stores a pair's typed voltages and its two words into Segment B of `image` (the pair's
 // BatteryVoltsField bytes and its band words). Both texts must be of the form
 // "d.dd"; otherwise nothing is stored and the result is false.
-bool StoreBatteryPair(std::string_view high, std::string_view low, BatteryPair pair, SegmentImage& image = EditImage);
+bool StoreBatteryPair(std::string_view high, std::string_view low, BatteryPair pair, SegmentImage& image);
 
 } // namespace velko

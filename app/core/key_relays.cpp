@@ -1,5 +1,7 @@
 #include "key_relays.h"
 
+#include "relay_budget.h"
+
 namespace velko {
 
 namespace {
@@ -61,7 +63,7 @@ KeyRelayNumbering NumberKeyRelays(const SegmentImage& image)
     return NumberKeyRelays(WordAt(image, KeyEnableMask), At(image, R0Field));
 }
 
-std::string KeyRelayName(int number) { return "RY" + std::to_string(number); }
+std::string KeyRelayName(int number) { return RelayLabel(number); }
 
 void StoreKeyRelays(SegmentImage& image, const KeyRelayNumbering& numbering)
 {

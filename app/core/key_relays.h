@@ -34,7 +34,7 @@ bool R0Inching(std::uint8_t r0Byte);
 KeyRelayNumbering NumberKeyRelays(std::uint16_t keyEnableMask, std::uint8_t r0Byte);
 KeyRelayNumbering NumberKeyRelays(const SegmentImage& image);
 
-// "RY" and the relay number.
+// A key relay's name: the name of relay `number` (RelayLabel).
 std::string KeyRelayName(int number);
 
 // Width of the key-relay grid showing `count` relays beside its fixed column.

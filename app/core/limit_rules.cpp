@@ -7,10 +7,9 @@ namespace {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-bool digitPointDigitDigit(const QString& text)
-{
-    return text.size() == 4 && isDigit(text[0]) && text[1] == u'.' && isDigit(text[2]) && isDigit(text[3]);
-}
+// Characters beyond ASCII become bytes that are neither digits nor a point in UTF-8, so the
+// bytes have the form "d.dd" exactly when the text has.
+bool voltageText(const QString& text) { return IsVoltageText(text.toStdString()); }
 
 // A "d.dd" text in hundredths of a volt.
 int hundredths(const QString& text)
@@ -136,7 +135,7 @@ BatteryVerdict BatteryRule(BatteryEdit edit, QChar key, const QString& text, con
         verdict.clear = true;
         return verdict;
     }
-    if (!digitPointDigitDigit(text)) {
+    if (!voltageText(text)) {
         verdict.message = BatteryFormMessage;
         verdict.clear = true;
         verdict.colour = EditColour::Window;
@@ -150,7 +149,7 @@ BatteryVerdict BatteryRule(BatteryEdit edit, QChar key, const QString& text, con
     }
     // A partner typed without Enter may be of any form; only a well-formed one makes a pair,
     // anything else is taken as no partner yet.
-    if (!digitPointDigitDigit(partnerText)) {
+    if (!voltageText(partnerText)) {
         verdict.colour = EditColour::Taken;
         return verdict;
     }
@@ -167,20 +166,6 @@ BatteryVerdict BatteryRule(BatteryEdit edit, QChar key, const QString& text, con
     verdict.colour = EditColour::Taken;
     verdict.storePair = true;
     return verdict;
-}
-
-std::uint8_t EMSRepeatCount(int item)
-{
-    if (item >= 0 && item < static_cast<int>(EMSCountTable.size()))
-        return EMSCountTable[static_cast<std::size_t>(item)];
-    return 5;
-}
-
-std::uint32_t BatteryCounterWord(int item)
-{
-    if (item >= 1 && item <= 32)
-        return item == 32 ? 0xFFFFFFFFu : (1u << item) - 1u;
-    return 0xFFFFFFFFu;
 }
 
 } // namespace velko

@@ -78,9 +78,4 @@ struct BatteryVerdict {
 };
 BatteryVerdict BatteryRule(BatteryEdit edit, QChar key, const QString& text, const QString& partnerText);
 
-// List encodings. The EMS repeat count of an item (5 for no item); item 4 stores 40.
-std::uint8_t EMSRepeatCount(int item);
-// The battery counter word of an item: n low bits set for item n (1-32), all ones otherwise.
-std::uint32_t BatteryCounterWord(int item);
-
 } // namespace velko

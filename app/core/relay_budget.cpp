@@ -7,7 +7,6 @@ namespace velko {
 namespace {
 
 constexpr int LoweringOrder[AxisGroups] = {SN, EW, UD, LR};
-constexpr int NumberingOrder[AxisGroups] = {LR, UD, EW, SN};
 
 } // namespace
 
@@ -49,7 +48,7 @@ std::array<AxisRows, AxisGroups> RelayRowNumbering(std::int32_t keyRelays, const
 {
     std::array<AxisRows, AxisGroups> rows{};
     long long next = static_cast<long long>(std::max(keyRelays, 0)) + 1;
-    for (int group : NumberingOrder) {
+    for (int group : RelayNumberingOrder) {
         const std::int32_t count = std::max(counts[static_cast<std::size_t>(group)], 0);
         AxisRows& r = rows[static_cast<std::size_t>(group)];
         r.first = next;

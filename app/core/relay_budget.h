@@ -32,7 +32,10 @@ int AxisToLower(std::int32_t keyRelays, const AxisCounts& counts);
 // The whole reduction as the groups lowered, one relay per step, in order.
 std::vector<int> RelayBudgetSteps(std::int32_t keyRelays, AxisCounts counts);
 
-// Relay numbers of the axis rows: they run on from the key relays through LR, UD, EW, SN.
+// The order in which the axes number their relays after the key relays (not the storage order).
+inline constexpr int RelayNumberingOrder[AxisGroups] = {LR, UD, EW, SN};
+
+// Relay numbers of the axis rows: they run on from the key relays in RelayNumberingOrder.
 struct AxisRows {
     long long first = 0; // number of row 1
     int rows = 0;        // rows that carry a number: the count, within the grid's 16 rows

@@ -98,7 +98,15 @@ inline constexpr std::array<std::uint8_t, 10> PassiveTimeTable = {33, 40, 46, 53
 inline constexpr std::array<std::uint8_t, 20> EMSCountTable = {5,   10,  20,  30,  40,  60,  70,  80,  90,  100,
                                                                110, 120, 130, 140, 150, 160, 170, 180, 190, 200};
 // The R0/R1 mutual-inhibit delays: AccDelayTable with 1 for its first 0.
-inline constexpr std::array<std::uint8_t, 8> InhibitDelayTable = {1, 20, 33, 66, 100, 133, 200, 255};
+inline constexpr std::array<std::uint8_t, AccDelayTable.size()> InhibitDelayTable = [] {
+    auto table = AccDelayTable;
+    for (std::uint8_t& delay : table)
+        if (delay == 0) {
+            delay = 1;
+            break;
+        }
+    return table;
+}();
 
 // Everything above back to the all-zero state of a fresh start.
 void ClearSettingsState();

@@ -1,7 +1,5 @@
 #include "settings_map.h"
 
-#include "limit_rules.h"
-
 #include <array>
 
 namespace velko {
@@ -35,12 +33,18 @@ constexpr ImageBit AutoOffBit{FunctionFlags, 3};
 constexpr ImageByte AutoOffHighWord = InSegA(22);
 constexpr ImageByte AutoOffLowWord = InSegA(24);
 constexpr std::array<std::uint32_t, 8> AutoOffTicks = {0, 40000, 80000, 120000, 240000, 480000, 720000, 960000};
+// A time that asks for an item the list does not have.
+constexpr std::uint32_t AutoOffBeyondListTicks = 2000;
 
 constexpr ImageByte EMSCounterField = InSegA(21);
+constexpr std::uint8_t NoItemEMSCount = 5;
 
-// Battery counter: the on bit, and the count word in Segment B bytes 124-127, low byte first.
+// Battery counter: the on bit, and the count word in Segment B bytes 124-127, low byte first;
+// all ones for a count of 32 and while the counter is off.
 constexpr ImageBit BattCounterBit{FunctionFlags, 0};
 constexpr ImageByte BattCounterWord = InSegB(124);
+constexpr int BattCounterMax = 32;
+constexpr std::uint32_t BattCounterAllOnes = 0xFFFFFFFFu;
 
 // R1's byte: its mode bits 0-4, EMS and the R0/R1 inhibit above them.
 constexpr ImageBit R1NormalBit{R1Field, 0};
@@ -50,6 +54,10 @@ constexpr ImageBit InhibitBit{R1Field, 7};
 constexpr ImageByte InhibitDelayField = InSegB(53);
 
 constexpr BitListField ARRelaySelectField{ARRelayBit, 0};
+
+// What start-up zeroes beside the key bytes: two bytes no page writes, and one flag.
+constexpr ImageBytes StartUpZeroBytes{InSegA(14), 2};
+constexpr ImageBit StartUpClearedBit{FunctionFlags, 5};
 
 std::uint32_t autoOffTime(const SegmentImage& image)
 {
@@ -62,6 +70,12 @@ std::uint32_t battCounter(const SegmentImage& image)
     for (int i = 3; i >= 0; --i)
         c = c << 8 | At(image, BattCounterWord.next(i));
     return c;
+}
+
+void zero(SegmentImage& image, ImageBytes bytes)
+{
+    for (int i = 0; i < bytes.count; ++i)
+        At(image, bytes.first.next(i)) = 0;
 }
 
 void putPulsedTxTime(SegmentImage& image, int dutyCycleItem)
@@ -101,17 +115,16 @@ ItemPick ReadItem(const SegmentImage& image, const TableListField& field)
 
 void StoreStartUpKeyBytes(SegmentImage& image)
 {
-    // Only the mask bits of R1 and SW 1A stay in the low byte; 11 is cleared, 13 and 14 set.
-    PutBit(image, KeyMaskBit(11), false);
-    At(image, KeyEnableMask) &= 0x81;
-    for (int k : {106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 92, 93, 102, 103})
-        At(image, InSegA(k)) = 0;
-    PutBit(image, KeyMaskBit(13), true);
-    PutBit(image, KeyMaskBit(14), true);
-    At(image, InSegA(14)) = 0;
-    At(image, InSegA(15)) = 0;
+    // Only the mask bits of R1 and SW 1A stay in the low byte.
+    PutBit(image, KeyMaskBit(MaskBitClearedAtStart), false);
+    At(image, KeyEnableMask) &= static_cast<std::uint8_t>(1u << MaskBitR1 | 1u << MaskBitSw1A);
+    for (const ImageBytes& bytes : NoKeyWordBytes)
+        zero(image, bytes);
+    for (int bit : MaskBitsSetAtStart)
+        PutBit(image, KeyMaskBit(bit), true);
+    zero(image, StartUpZeroBytes);
     At(image, R1Field) = 0;
-    PutBit(image, {FunctionFlags, 5}, false);
+    PutBit(image, StartUpClearedBit, false);
 }
 
 // ---- Transmitter and receiver ----
@@ -214,9 +227,8 @@ ItemPick AutoOffFuncItem(const SegmentImage& image)
     if (!BitOf(image, AutoOffBit))
         return 0;
     const std::uint32_t v = autoOffTime(image);
-    // 2000 ticks asks for an item the list does not have.
-    if (v == 2000)
-        return 8;
+    if (v == AutoOffBeyondListTicks)
+        return static_cast<int>(AutoOffTicks.size());
     if (v == AutoOffTicks[1])
         return 1;
     if (v == AutoOffTicks[2])
@@ -234,8 +246,22 @@ ItemPick RxRemoteFuncItem(const SegmentImage& image) { return ReadItem(image, Rx
 ItemPick LowBattFuncItem(const SegmentImage& image) { return ReadItem(image, LowBattFuncField); }
 ItemPick LowBattEMSFuncItem(const SegmentImage& image) { return ReadItem(image, LowBattEMSFuncField); }
 
+std::uint8_t EMSRepeatCount(int item)
+{
+    if (item >= 0 && item < static_cast<int>(EMSCountTable.size()))
+        return EMSCountTable[static_cast<std::size_t>(item)];
+    return NoItemEMSCount;
+}
+
 void StoreEMSCounterFunc(SegmentImage& image, int item) { At(image, EMSCounterField) = EMSRepeatCount(item); }
 ItemPick EMSCounterFuncItem(const SegmentImage& image) { return TableItem(EMSCountTable, At(image, EMSCounterField)); }
+
+std::uint32_t BatteryCounterWord(int item)
+{
+    if (item >= 1 && item < BattCounterMax)
+        return (1u << item) - 1u;
+    return BattCounterAllOnes;
+}
 
 void StoreBattCounterFunc(SegmentImage& image, int item)
 {
@@ -251,8 +277,8 @@ ItemPick BattCounterFuncItem(const SegmentImage& image)
     if (!BitOf(image, BattCounterBit))
         return 0;
     std::uint32_t c = battCounter(image);
-    if (c == 0xFFFFFFFFu)
-        return 32;
+    if (c == BattCounterAllOnes)
+        return BattCounterMax;
     int ones = 0;
     for (; c & 1u; c >>= 1)
         ++ones;

@@ -48,6 +48,12 @@ inline void PutWordAt(SegmentImage& image, ImageByte low, std::uint16_t value)
     PutWord(image[low.row], low.k, value);
 }
 
+// A run of `count` bytes from `first` on.
+struct ImageBytes {
+    ImageByte first;
+    int count;
+};
+
 // Copies `count` bytes from `first` on.
 void CopyBytes(SegmentImage& to, const SegmentImage& from, ImageByte first, int count = 1);
 
@@ -118,6 +124,9 @@ inline constexpr int MaskBitSw2A = 9;
 inline constexpr int MaskBitSw2B = 10;
 inline constexpr int MaskBitR0 = 12;
 inline constexpr int MaskBitAR = 15;
+// Bits of no key: start-up clears 11 and sets 13 and 14.
+inline constexpr int MaskBitClearedAtStart = 11;
+inline constexpr int MaskBitsSetAtStart[] = {13, 14};
 
 inline constexpr int KeyRelayCountByte = 37;
 inline constexpr ImageByte KeyRelayCountField = InSegA(KeyRelayCountByte);
@@ -132,6 +141,8 @@ inline constexpr ImageByte Sw1BRelayWord = InSegA(96);
 inline constexpr ImageByte Sw2ARelayWord = InSegA(98);
 inline constexpr ImageByte Sw2BRelayWord = InSegA(100);
 inline constexpr ImageByte ARRelayWord = InSegA(122);
+// The bytes among the key words that belong to no key: always 0.
+inline constexpr ImageBytes NoKeyWordBytes[] = {{InSegA(92), 2}, {InSegA(102), 2}, {InSegA(106), 10}};
 
 // What start-up keeps of the key bytes before any page is touched.
 void StoreStartUpKeyBytes(SegmentImage& image);
@@ -167,8 +178,12 @@ inline constexpr BitListField LowBattFuncField{{PowerFlags, 5}, 1};
 ItemPick LowBattFuncItem(const SegmentImage& image);
 inline constexpr BitListField LowBattEMSFuncField{{FunctionFlags, 7}, 0};
 ItemPick LowBattEMSFuncItem(const SegmentImage& image);
+// The EMS repeat count of an item (5 for no item); item 4 stores 40.
+std::uint8_t EMSRepeatCount(int item);
 void StoreEMSCounterFunc(SegmentImage& image, int item);
 ItemPick EMSCounterFuncItem(const SegmentImage& image);
+// The battery counter word of an item: n low bits set for item n (1-32), all ones otherwise.
+std::uint32_t BatteryCounterWord(int item);
 void StoreBattCounterFunc(SegmentImage& image, int item);
 ItemPick BattCounterFuncItem(const SegmentImage& image);
 

@@ -4,6 +4,7 @@
 #include "battery_limits.h"
 #include "conversion.h"
 #include "dialogs.h"
+#include "identification.h"
 #include "mainform_controls.h"
 #include "registry_store.h"
 #include "settings_image.h"
@@ -101,9 +102,8 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner)
     Modify_Allocation_Draw();
 
     // The model digits lead the serial number and the ID code.
-    const QString idMask = QStringLiteral("\\3\\7>999999<");
-    MachineSN->setEditMask(idMask);
-    IDCODE->setEditMask(idMask);
+    MachineSN->setEditMask(velko::IdCodeMask);
+    IDCODE->setEditMask(velko::IdCodeMask);
 
     // R0's inching time.
     InchTime->setCurrentIndex(5);
@@ -224,8 +224,10 @@ void TMainForm::FormCreate(QObject*)
     BattUp1->setText(QStringLiteral("4.56"));
     BattDown->setText(QStringLiteral("4.48"));
     BattDown1->setText(QStringLiteral("3.95"));
-    velko::StoreBatteryPair(BattUp->text().toStdString(), BattUp1->text().toStdString(), velko::BatteryPair::Upper);
-    velko::StoreBatteryPair(BattDown->text().toStdString(), BattDown1->text().toStdString(), velko::BatteryPair::Lower);
+    velko::StoreBatteryPair(BattUp->text().toStdString(), BattUp1->text().toStdString(), velko::BatteryPair::Upper,
+                            EditImage);
+    velko::StoreBatteryPair(BattDown->text().toStdString(), BattDown1->text().toStdString(), velko::BatteryPair::Lower,
+                            EditImage);
     for (QLineEdit* edit : {BattUp, BattUp1, BattDown, BattDown1})
         velko::SetEditColour(edit, velko::TakenColour);
 

@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "identification.h"
 #include "mainform.h"
+#include "unit_memory.h"
 #include "unit_passwords.h"
 
 #include <fenlo.h>
@@ -21,8 +22,6 @@ namespace {
 const QString ConnectFailedText =
     QStringLiteral("連線失敗,請檢查連線狀況及確認通信埠是否正確後再試一次;若通信埠錯誤,需於設定後重新啟動程式!");
 const QString NotLoadedText = QStringLiteral("請先開啟或讀取設定!");
-
-constexpr int IdentificationBlock = 0xFF60;
 
 enum class RoadEnd { Done, Failed, WrongModel };
 

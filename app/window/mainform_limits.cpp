@@ -157,7 +157,7 @@ void batteryKey(TMainForm& form, velko::BatteryEdit which, QChar& key)
         const bool high = traits.role == velko::BatteryRole::High;
         const QString highText = (high ? edit : partner)->text();
         const QString lowText = (high ? partner : edit)->text();
-        velko::StoreBatteryPair(highText.toStdString(), lowText.toStdString(), traits.pair);
+        velko::StoreBatteryPair(highText.toStdString(), lowText.toStdString(), traits.pair, EditImage);
     }
     if (!verdict.message.isEmpty())
         velko::ShowMessage(verdict.message);

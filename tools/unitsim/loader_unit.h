@@ -14,6 +14,7 @@
 
 #include "factory_settings.h"
 #include "sim_line.h"
+#include "unit_memory.h"
 
 #include <array>
 #include <cstdint>
@@ -44,7 +45,7 @@ inline constexpr Address InfoStart = 0x1000;
 inline constexpr Address SegmentB = 0x1000;
 inline constexpr Address SegmentA = 0x1080;
 inline constexpr Address MainStart = 0x1100;
-inline constexpr Address IdentBlock = 0xFF60;
+inline constexpr Address IdentBlock = velko::IdentificationBlock;
 inline constexpr Address Vectors = 0xFFE0;
 inline constexpr Address PatchAt = 0x0220;
 inline constexpr Address LoaderRestart = 0x0C22;

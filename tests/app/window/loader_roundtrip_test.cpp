@@ -98,7 +98,7 @@ SegmentImage pickedImage(TMainForm& f, std::mt19937& rng)
             std::snprintf(t, sizeof t, "%d.%02d", v / 100, v % 100);
             return std::string(t);
         };
-        velko::StoreBatteryPair(text(high), text(low), pair);
+        velko::StoreBatteryPair(text(high), text(low), pair, velko::EditImage);
     }
     SegB(velko::EditImage, 51) = static_cast<std::uint8_t>(random(256));
     SegB(velko::EditImage, 52) = static_cast<std::uint8_t>(random(256));
