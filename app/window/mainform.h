@@ -263,6 +263,20 @@ private:
     // True when a stored bound was unusable and the window's own was taken instead.
     bool ApplyStoredBounds();
     void WriteStoredBounds();
+    // The constructor's start-up steps, in the order it runs them (mainform.cpp).
+    void LabelRelayGrids();
+    void RememberStartupDir();
+    void ShowDefaultGaps();
+    void SetPowerOnMode();
+    void LoadAllocationTemplate();
+    void SetIdentificationMasks();
+    void SetR0InchingTime();
+    // FormCreate's steps, likewise.
+    void OpenSettingsRegistry();
+    void TakeStoredBoundsAndPort();
+    void CheckComPortItem();
+    void ShowDefaultBatteryLimits();
+    void ShowDefaultDutyCycle();
     // Printing and the COM port choice: the menu items, and the print run itself.
     void BindMenus();
     bool PrintPages(QPrinter& printer);
