@@ -23,18 +23,11 @@
 
 #include <vector>
 
-TMainForm* MainForm = nullptr;
-QString ComPortName;
-QString CustomerText;
-QByteArray AllocationTemplate;
-QByteArray AllocationText;
-char StartupDir[260] = {};
-velko::RegistryStore* SettingsRegistry = nullptr;
-unsigned char SettingsLoaded = 0;
-
 namespace velko {
 
-OpenComFunction OpenComCall = &::OpenCom;
+constinit WindowState WindowGlobals;
+
+void ResetWindowState() { WindowGlobals = {}; }
 
 void RestoreStartupDir()
 {
@@ -211,8 +204,8 @@ void TMainForm::FormCreate(QObject*)
 
 void TMainForm::OpenSettingsRegistry()
 {
-    delete SettingsRegistry;
-    SettingsRegistry = new velko::RegistryStore();
+    SettingsRegistry.reset();
+    SettingsRegistry = std::make_unique<velko::RegistryStore>();
     if (!SettingsRegistry->OpenKey(true) && SettingsRegistry->Unreadable()) {
         // The user's bounds and port are in there: say so, and keep the file as it is.
         velko::ShowException(
@@ -288,8 +281,7 @@ void TMainForm::FormClose(QObject*)
         return;
     WriteStoredBounds();
     SettingsRegistry->WriteString("COM", ComPortName.toStdString());
-    delete SettingsRegistry;
-    SettingsRegistry = nullptr;
+    SettingsRegistry.reset();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
@@ -298,8 +290,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     try {
         FormClose(this);
     } catch (...) {
-        delete SettingsRegistry;
-        SettingsRegistry = nullptr;
+        SettingsRegistry.reset();
         velko::ShowCurrentException();
     }
     event->accept();

@@ -264,7 +264,7 @@ protected:
     // The write of `image`, as opened from a file, to a fresh unit with the row's fault.
     WriteOutcome writeOnce(const FaultRow& row, const SegmentImage& image)
     {
-        velko::ClearSettingsState();
+        velko::ResetCoreState();
         dialogs.boxes.clear();
         unit = startUnit(row);
         if (!unit)
@@ -428,7 +428,7 @@ TEST_F(RoadEndings, WritesThatEndBeforeTheUnitLeaveTheProgressBarAlone)
     for (const Case& c : {Case{"not loaded", false, QStringLiteral("請先開啟或讀取設定!")},
                           Case{"conversion failure", true, QStringLiteral("'0x  ' is not a valid integer value")}}) {
         SCOPED_TRACE(c.name);
-        velko::ClearSettingsState();
+        velko::ResetCoreState();
         SettingsLoaded = 0;
         unit = LoaderUnit::transmitter();
         if (c.unprogrammedSerial)
