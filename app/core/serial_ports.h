@@ -3,6 +3,7 @@
 #pragma once
 
 #include "com_name.h"
+#include "settings_image.h"
 
 #include <filesystem>
 #include <string>
@@ -16,8 +17,8 @@ struct PortFolders {
     std::filesystem::path dev;   // the device nodes
 };
 
-// Where the machine's devices are; a test points it at a folder of its own.
-inline std::filesystem::path DeviceFolder = "/dev";
+// DeviceFolder, where the machine's devices are, is held with the rest of the core's state
+// (settings_image.h).
 
 // The ports folder beside the settings store, DeviceFolder/serial/by-id and DeviceFolder.
 PortFolders MachinePortFolders();

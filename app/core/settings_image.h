@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 
 namespace velko {
 
@@ -31,22 +32,8 @@ inline std::uint16_t GetWord(const SegmentRow& row, int k)
     return static_cast<std::uint16_t>(row[k] | (row[k + 1] << 8));
 }
 
-// The image as read, the working image the pages edit, the as-read copy the pages load.
-struct DeviceImageRows {
-    SegmentImage ReadImage{};
-    SegmentImage EditImage{};
-    SegmentImage BaselineImage{};
-};
-extern DeviceImageRows DeviceImage;
-inline SegmentImage& ReadImage = DeviceImage.ReadImage;
-inline SegmentImage& EditImage = DeviceImage.EditImage;
-inline SegmentImage& BaselineImage = DeviceImage.BaselineImage;
-
 inline constexpr int PasswordBytes = 32;
 inline constexpr int RecordBytes = 138;
-extern std::array<std::uint8_t, PasswordBytes> DevicePassword;
-// The program-memory block 0xFF60..0xFFDF as a loader write record: data byte d at 8 + d.
-extern std::array<std::uint8_t, RecordBytes> VectorData;
 
 // Axis groups, in the order the relay tables keep them.
 enum AxisGroup { UD = 0, LR = 1, EW = 2, SN = 3 };
@@ -68,19 +55,40 @@ inline constexpr int RelayPositions = 12;
 inline constexpr int RelaysPerPosition = 17;
 inline constexpr int RelayGroupSize = RelayPositions * RelaysPerPosition; // 204
 inline constexpr int RelayAssignBytes = AxisGroups * RelayGroupSize;      // 816
-extern std::array<std::uint8_t, RelayAssignBytes> RelayAssign;
 inline constexpr int RelayAssignIndex(int group, int position, int relay)
 {
     return group * RelayGroupSize + position * RelaysPerPosition + relay;
 }
 
-extern std::int32_t KeyRelayCount;
-extern std::int32_t UDRelayNum;
-extern std::int32_t LRRelayNum;
-extern std::int32_t EWRelayNum;
-extern std::int32_t SNRelayNum;
-// Indexed by AxisGroup.
-extern std::array<bool, AxisGroups> RelayCountDirty;
+// The core's process-wide state, in one object for the whole run and reached through the
+// names below. ResetCoreState assigns it a fresh one, so a member added here is reset with
+// the rest.
+struct CoreState {
+    // The image as read, the working image the pages edit, the as-read copy the pages load.
+    SegmentImage ReadImage{};
+    SegmentImage EditImage{};
+    SegmentImage BaselineImage{};
+    std::array<std::uint8_t, PasswordBytes> DevicePassword{};
+    // The program-memory block 0xFF60..0xFFDF as a loader write record: data byte d at 8 + d.
+    std::array<std::uint8_t, RecordBytes> VectorData{};
+    std::array<std::uint8_t, RelayAssignBytes> RelayAssign{};
+    std::int32_t KeyRelayCount = 0;
+    std::int32_t UDRelayNum = 0;
+    std::int32_t LRRelayNum = 0;
+    std::int32_t EWRelayNum = 0;
+    std::int32_t SNRelayNum = 0;
+    // Indexed by AxisGroup.
+    std::array<bool, AxisGroups> RelayCountDirty{};
+    // Where the machine's devices are (serial_ports.h); a test points it at a folder of its own.
+    std::filesystem::path DeviceFolder = "/dev";
+};
+extern CoreState CoreGlobals;
+// Back to the state of a fresh start.
+void ResetCoreState();
+// Each member under its own name, in the order of the members: a member added above is named
+// here too, or this does not compile.
+static auto& [ReadImage, EditImage, BaselineImage, DevicePassword, VectorData, RelayAssign, KeyRelayCount, UDRelayNum,
+              LRRelayNum, EWRelayNum, SNRelayNum, RelayCountDirty, DeviceFolder] = CoreGlobals;
 
 // Count of an axis group, by AxisGroup.
 std::int32_t& AxisRelayNum(int group);
@@ -107,8 +115,5 @@ inline constexpr std::array<std::uint8_t, AccDelayTable.size()> InhibitDelayTabl
         }
     return table;
 }();
-
-// Everything above back to the all-zero state of a fresh start.
-void ClearSettingsState();
 
 } // namespace velko

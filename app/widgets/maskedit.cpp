@@ -20,18 +20,31 @@ TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent)
 void TMaskEdit::setEditMask(const QString& mask)
 {
     // The typed positions' characters, in order, carry over to the new mask.
-    QString plain;
-    if (masked()) {
-        for (const Position& p : positions_) {
-            if (p.kind != Kind::Fixed)
-                plain += p.value.isNull() ? QChar(u' ') : p.value;
-        }
-        while (!plain.isEmpty() && plain.back() == u' ')
-            plain.chop(1);
-    } else {
-        plain = QLineEdit::text();
+    const QString plain = masked() ? typedCharacters() : QLineEdit::text();
+    readMask(mask);
+    setAcceptDrops(!masked());
+    if (!masked()) {
+        QLineEdit::setText(plain);
+        return;
     }
+    spreadOverTypedPositions(plain);
+    render(0);
+}
 
+QString TMaskEdit::typedCharacters() const
+{
+    QString plain;
+    for (const Position& p : positions_) {
+        if (p.kind != Kind::Fixed)
+            plain += p.value.isNull() ? QChar(u' ') : p.value;
+    }
+    while (!plain.isEmpty() && plain.back() == u' ')
+        plain.chop(1);
+    return plain;
+}
+
+void TMaskEdit::readMask(const QString& mask)
+{
     maskText_ = mask;
     positions_.clear();
     keepFixed_ = true;
@@ -84,14 +97,11 @@ void TMaskEdit::setEditMask(const QString& mask)
         }
         positions_.push_back(p);
     }
+}
 
-    setAcceptDrops(!masked());
-    if (!masked()) {
-        QLineEdit::setText(plain);
-        return;
-    }
-
-    // Spread the plain text over the typed positions; with "!" a short text sits at the end.
+// With "!" a short text sits at the end.
+void TMaskEdit::spreadOverTypedPositions(const QString& plain)
+{
     QVector<int> typed;
     for (int i = 0; i < positions_.size(); ++i) {
         if (positions_[i].kind != Kind::Fixed)
@@ -105,7 +115,6 @@ void TMaskEdit::setEditMask(const QString& mask)
         Position& p = positions_[typed[s]];
         p.value = cased(p, plain[from]);
     }
-    render(0);
 }
 
 QString TMaskEdit::text() const

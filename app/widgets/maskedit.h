@@ -58,6 +58,11 @@ private:
     };
 
     bool masked() const { return !positions_.isEmpty(); }
+    // What setEditMask does: the characters of the typed positions (trailing blanks dropped),
+    // the mask read into positions, and a plain text put into the typed positions.
+    QString typedCharacters() const;
+    void readMask(const QString& mask);
+    void spreadOverTypedPositions(const QString& plain);
     static bool accepts(const Position& p, QChar c);
     static QChar cased(const Position& p, QChar c);
     int slotAtOrAfter(int index) const;

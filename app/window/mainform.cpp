@@ -24,18 +24,11 @@
 
 #include <vector>
 
-TMainForm* MainForm = nullptr;
-QString ComPortName;
-QString CustomerText;
-QByteArray AllocationTemplate;
-QByteArray AllocationText;
-char StartupDir[260] = {};
-velko::RegistryStore* SettingsRegistry = nullptr;
-unsigned char SettingsLoaded = 0;
-
 namespace velko {
 
-OpenComFunction OpenComCall = &::OpenCom;
+constinit WindowState WindowGlobals;
+
+void ResetWindowState() { WindowGlobals = {}; }
 
 void RestoreStartupDir()
 {
@@ -62,8 +55,28 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner)
     move(319, 198); // the window definition's place, until the store says otherwise
     BuildChrome();
     BindEvents();
+    LabelRelayGrids();
+    RememberStartupDir();
+    ShowPage(0);
+    ShowDefaultGaps();
+    SetPowerOnMode();
+    // Key bytes that start-up owns.
+    velko::StoreStartUpKeyBytes(EditImage);
+    LoadAllocationTemplate();
+    SetIdentificationMasks();
+    SetR0InchingTime();
 
-    // The relay grids' lever-position headers; the grids wait for their relay counts.
+    // The creation event: what goes wrong in it is shown, and the start goes on.
+    try {
+        FormCreate(this);
+    } catch (...) {
+        velko::ShowCurrentException();
+    }
+}
+
+// The relay grids' lever-position headers; the grids wait for their relay counts.
+void TMainForm::LabelRelayGrids()
+{
     for (QTableWidget* grid : {UDRelayTable, LRRelayTable, EWRelayTable, SNRelayTable}) {
         for (int column = 1; column <= 5; ++column)
             velko::SetCellText(grid, 0, column, QStringLiteral("  (%1)").arg(6 - column));
@@ -74,47 +87,48 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner)
     }
     velko::SetCellText(KeyRelayTable, 0, 0, QStringLiteral("Relay"));
     velko::SetCellText(KeyRelayTable, 1, 0, QStringLiteral("Key"));
+}
 
-    // Side files are looked for here from now on.
+// Side files are looked for here from now on.
+void TMainForm::RememberStartupDir()
+{
     if (!::getcwd(StartupDir, sizeof StartupDir))
         StartupDir[0] = '\0';
+}
 
-    // The first page.
-    ShowPage(0);
-
-    // Joystick gaps.
+void TMainForm::ShowDefaultGaps()
+{
     for (velko::ImageByte gap : velko::GapField)
         velko::At(EditImage, gap) = velko::DefaultGap;
     QLineEdit* const gaps[] = {VR1YGap, VR1XGap, VR2YGap, VR2XGap};
     for (int i = 0; i < 4; ++i)
         gaps[i]->setText(QString::number(velko::At(EditImage, velko::GapField[i])));
+}
 
-    // The power-on mode.
+void TMainForm::SetPowerOnMode()
+{
     OpenModeFunc->setCurrentIndex(1);
     OpenModeFuncChange(nullptr);
+}
 
-    // Key bytes that start-up owns.
-    velko::StoreStartUpKeyBytes(EditImage);
-
-    // The allocation template.
+void TMainForm::LoadAllocationTemplate()
+{
     AllocationTemplate = QByteArray::fromStdString(velko::ReadLineBytes("ETM.vfa"));
     AllocationText = AllocationTemplate;
     Modify_Allocation_Draw();
+}
 
-    // The model digits lead the serial number and the ID code.
+// The model digits lead the serial number and the ID code.
+void TMainForm::SetIdentificationMasks()
+{
     MachineSN->setEditMask(velko::IdCodeMask);
     IDCODE->setEditMask(velko::IdCodeMask);
+}
 
-    // R0's inching time.
+void TMainForm::SetR0InchingTime()
+{
     InchTime->setCurrentIndex(5);
     InchTimeChange(nullptr);
-
-    // The creation event: what goes wrong in it is shown, and the start goes on.
-    try {
-        FormCreate(this);
-    } catch (...) {
-        velko::ShowCurrentException();
-    }
 }
 
 TMainForm::~TMainForm()
@@ -180,14 +194,28 @@ void TMainForm::WriteStoredBounds()
 
 void TMainForm::FormCreate(QObject*)
 {
-    delete SettingsRegistry;
-    SettingsRegistry = new velko::RegistryStore();
+    OpenSettingsRegistry();
+    TakeStoredBoundsAndPort();
+    CheckComPortItem();
+    velko::OpenComCall(ComPortName.toStdString().c_str());
+    ShowDefaultBatteryLimits();
+    ShowDefaultDutyCycle();
+}
+
+void TMainForm::OpenSettingsRegistry()
+{
+    SettingsRegistry.reset();
+    SettingsRegistry = std::make_unique<velko::RegistryStore>();
     if (!SettingsRegistry->OpenKey(true) && SettingsRegistry->Unreadable()) {
         // The user's bounds and port are in there: say so, and keep the file as it is.
         velko::ShowException(
             QStringLiteral("Cannot open file %1").arg(QString::fromStdString(SettingsRegistry->File().string())));
     }
+}
 
+// Bounds and port from the store; a store without them is given the window's own and COM1.
+void TMainForm::TakeStoredBoundsAndPort()
+{
     bool boundsMended = false;
     try {
         boundsMended = ApplyStoredBounds();
@@ -207,7 +235,11 @@ void TMainForm::FormCreate(QObject*)
             velko::ShowCurrentException();
         }
     }
+}
 
+// The menu item of the port in use, if it is one of COM1 to COM10.
+void TMainForm::CheckComPortItem()
+{
     for (int i = 1; i <= 10; ++i)
         NCOM[i]->setChecked(false);
     for (int i = 1; i <= 10; ++i) {
@@ -216,10 +248,11 @@ void TMainForm::FormCreate(QObject*)
             break;
         }
     }
+}
 
-    velko::OpenComCall(ComPortName.toStdString().c_str());
-
-    // Battery bands and duty cycle: defaults shown in their edits and taken into the image.
+// Battery bands: defaults shown in their edits and taken into the image.
+void TMainForm::ShowDefaultBatteryLimits()
+{
     BattUp->setText(QStringLiteral("5.20"));
     BattUp1->setText(QStringLiteral("4.56"));
     BattDown->setText(QStringLiteral("4.48"));
@@ -230,7 +263,11 @@ void TMainForm::FormCreate(QObject*)
                             EditImage);
     for (QLineEdit* edit : {BattUp, BattUp1, BattDown, BattDown1})
         velko::SetEditColour(edit, velko::TakenColour);
+}
 
+// Duty cycle: defaults shown in their edits and taken into the image.
+void TMainForm::ShowDefaultDutyCycle()
+{
     DutyCounter->setText(QStringLiteral("10"));
     velko::At(EditImage, velko::DutyCounterField) =
         static_cast<std::uint8_t>(velko::StrToInt(DutyCounter->text().trimmed()));
@@ -246,8 +283,7 @@ void TMainForm::FormClose(QObject*)
         return;
     WriteStoredBounds();
     SettingsRegistry->WriteString("COM", ComPortName.toStdString());
-    delete SettingsRegistry;
-    SettingsRegistry = nullptr;
+    SettingsRegistry.reset();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
@@ -256,8 +292,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     try {
         FormClose(this);
     } catch (...) {
-        delete SettingsRegistry;
-        SettingsRegistry = nullptr;
+        SettingsRegistry.reset();
         velko::ShowCurrentException();
     }
     event->accept();

@@ -4,6 +4,8 @@
 
 #include "ui_MainForm.h"
 
+#include <fenlo.h>
+
 #include <QByteArray>
 #include <QIcon>
 #include <QList>
@@ -269,6 +271,20 @@ private:
     // True when a stored bound was unusable and the window's own was taken instead.
     bool ApplyStoredBounds();
     void WriteStoredBounds();
+    // The constructor's start-up steps, in the order it runs them (mainform.cpp).
+    void LabelRelayGrids();
+    void RememberStartupDir();
+    void ShowDefaultGaps();
+    void SetPowerOnMode();
+    void LoadAllocationTemplate();
+    void SetIdentificationMasks();
+    void SetR0InchingTime();
+    // FormCreate's steps, likewise.
+    void OpenSettingsRegistry();
+    void TakeStoredBoundsAndPort();
+    void CheckComPortItem();
+    void ShowDefaultBatteryLimits();
+    void ShowDefaultDutyCycle();
     // Printing and the COM port choice: the menu items, and the print run itself.
     void BindMenus();
     bool PrintPages(QPrinter& printer);
@@ -283,24 +299,49 @@ private:
 // Sets the picture of a tool-bar button to one of its eighteen states (1..18).
 void Img_Change(TImageEx* image, int state);
 
-// Process-wide state of the program.
-extern TMainForm* MainForm;
-extern QString ComPortName;
-extern QString CustomerText;
-// The allocation table's bytes as in "ETM.vfa": only its ASCII placeholders are read.
-extern QByteArray AllocationTemplate;
-extern QByteArray AllocationText;
-extern char StartupDir[260];
-extern velko::RegistryStore* SettingsRegistry;
-extern unsigned char SettingsLoaded;
+namespace velko {
+
+using OpenComFunction = const char* (*)(const char* name);
+using ExitComFunction = void (*)();
+
+// The window's process-wide state, in one object for the whole run and reached through the
+// names below. ResetWindowState assigns it a fresh one, so a member added here is reset with
+// the rest.
+struct WindowState {
+    TMainForm* MainForm = nullptr;
+    QString ComPortName;
+    QString CustomerText;
+    // The allocation table's bytes as in "ETM.vfa": only its ASCII placeholders are read.
+    QByteArray AllocationTemplate;
+    QByteArray AllocationText;
+    char StartupDir[260] = {};
+    std::unique_ptr<RegistryStore> SettingsRegistry;
+    unsigned char SettingsLoaded = 0;
+    // The device link's port opener; tests put a recorder here.
+    OpenComFunction OpenComCall = &::OpenCom;
+    // Its port closer, beside it.
+    ExitComFunction ExitComCall = &::ExitCom;
+};
+extern WindowState WindowGlobals;
+// Back to the state of a fresh start; a settings store still held is freed.
+void ResetWindowState();
+// Each member under its own name, in the order of the members: a member added above is named
+// here too, or this does not compile.
+static auto& [MainForm, ComPortName, CustomerText, AllocationTemplate, AllocationText, StartupDir, SettingsRegistry,
+              SettingsLoaded, OpenComCall, ExitComCall] = WindowGlobals;
+
+} // namespace velko
+
+using velko::AllocationTemplate;
+using velko::AllocationText;
+using velko::ComPortName;
+using velko::CustomerText;
+using velko::MainForm;
+using velko::SettingsLoaded;
+using velko::SettingsRegistry;
+using velko::StartupDir;
 
 namespace velko {
-// The device link's port opener; tests put a recorder here.
-using OpenComFunction = const char* (*)(const char* name);
-extern OpenComFunction OpenComCall;
-// Its port closer, beside it.
-using ExitComFunction = void (*)();
-extern ExitComFunction ExitComCall;
 // Makes StartupDir the current directory again.
 void RestoreStartupDir();
 } // namespace velko

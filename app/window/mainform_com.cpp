@@ -10,12 +10,6 @@
 
 #include <fenlo.h>
 
-namespace velko {
-
-ExitComFunction ExitComCall = &::ExitCom;
-
-} // namespace velko
-
 namespace {
 
 // Each item's tip names the device its port opens, by the rule the link's lookup follows.

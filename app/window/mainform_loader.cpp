@@ -11,6 +11,8 @@
 
 #include <QComboBox>
 
+#include <span>
+
 using namespace velko;
 
 namespace {
@@ -18,95 +20,126 @@ namespace {
 using Handler = void (TMainForm::*)(QObject*);
 using CellClick = void (TMainForm::*)(QObject*, int, int, bool&);
 
-} // namespace
+// A list of the load: the item its stored bytes pick, and its handler.
+struct ListStep {
+    QComboBox* Ui::TMainForm::*list;
+    ItemPick (*item)(const SegmentImage&);
+    Handler change;
+};
 
-void TMainForm::ShowEEPROMSet()
+template <int Group>
+ItemPick relayCountItem(const SegmentImage& image)
 {
-    const SegmentImage& base = BaselineImage;
+    return RelayCountItem(image, Group);
+}
+template <int Group>
+ItemPick interLockItem(const SegmentImage& image)
+{
+    return InterLockItem(image, Group);
+}
+template <LeverDirection Lever>
+ItemPick accTimeItem(const SegmentImage& image)
+{
+    return ReadItem(image, LeverAccTimeField[Lever]);
+}
+template <LeverDirection Lever>
+ItemPick inchTimeItem(const SegmentImage& image)
+{
+    return ReadItem(image, LeverInchTimeField[Lever]);
+}
 
-    // A list takes the item of the stored value, or keeps its own when the value is none of
-    // its items; its handler runs either way.
-    const auto load = [this](QComboBox* list, ItemPick item, Handler handler) {
-        if (item)
-            list->setCurrentIndex(*item);
-        (this->*handler)(list);
-    };
-
+// The lists of the pages in the order they are loaded, the handlers' order.
+const ListStep PageLists[] = {
     // Transmitter and receiver functions.
-    load(TxModeFunc, TxModeFuncItem(base), &TMainForm::TxModeFuncChange);
-    load(DutyCycleFunc, DutyCycleFuncItem(base), &TMainForm::DutyCycleFuncChange);
-    load(SleepEMSFunc, SleepEMSFuncItem(base), &TMainForm::SleepEMSFuncChange);
-    load(LEDGleamFunc, LEDGleamFuncItem(base), &TMainForm::LEDGleamFuncChange);
-    load(TxRemoteFunc, TxRemoteFuncItem(base), &TMainForm::TxRemoteFuncChange);
-    load(PassiveEMSFunc, PassiveEMSFuncItem(base), &TMainForm::PassiveEMSFuncChange);
-    load(PassiveTimeFunc, PassiveTimeFuncItem(base), &TMainForm::PassiveTimeFuncChange);
-    load(AutoOffFunc, AutoOffFuncItem(base), &TMainForm::AutoOffFuncChange);
-    load(RxRemoteFunc, RxRemoteFuncItem(base), &TMainForm::RxRemoteFuncChange);
-
+    {&Ui::TMainForm::TxModeFunc, TxModeFuncItem, &TMainForm::TxModeFuncChange},
+    {&Ui::TMainForm::DutyCycleFunc, DutyCycleFuncItem, &TMainForm::DutyCycleFuncChange},
+    {&Ui::TMainForm::SleepEMSFunc, SleepEMSFuncItem, &TMainForm::SleepEMSFuncChange},
+    {&Ui::TMainForm::LEDGleamFunc, LEDGleamFuncItem, &TMainForm::LEDGleamFuncChange},
+    {&Ui::TMainForm::TxRemoteFunc, TxRemoteFuncItem, &TMainForm::TxRemoteFuncChange},
+    {&Ui::TMainForm::PassiveEMSFunc, PassiveEMSFuncItem, &TMainForm::PassiveEMSFuncChange},
+    {&Ui::TMainForm::PassiveTimeFunc, PassiveTimeFuncItem, &TMainForm::PassiveTimeFuncChange},
+    {&Ui::TMainForm::AutoOffFunc, AutoOffFuncItem, &TMainForm::AutoOffFuncChange},
+    {&Ui::TMainForm::RxRemoteFunc, RxRemoteFuncItem, &TMainForm::RxRemoteFuncChange},
     // Special functions.
-    load(LowBattFunc, LowBattFuncItem(base), &TMainForm::LowBattFuncChange);
-    load(LowBattEMSFunc, LowBattEMSFuncItem(base), &TMainForm::LowBattEMSFuncChange);
-    load(EMSCounterFunc, EMSCounterFuncItem(base), &TMainForm::EMSCounterFuncChange);
-    load(BattCounterFunc, BattCounterFuncItem(base), &TMainForm::BattCounterFuncChange);
-
+    {&Ui::TMainForm::LowBattFunc, LowBattFuncItem, &TMainForm::LowBattFuncChange},
+    {&Ui::TMainForm::LowBattEMSFunc, LowBattEMSFuncItem, &TMainForm::LowBattEMSFuncChange},
+    {&Ui::TMainForm::EMSCounterFunc, EMSCounterFuncItem, &TMainForm::EMSCounterFuncChange},
+    {&Ui::TMainForm::BattCounterFunc, BattCounterFuncItem, &TMainForm::BattCounterFuncChange},
     // Keys, switches and the action relay.
-    load(R1Func, R1FuncItem(base), &TMainForm::R1FuncChange);
-    load(R0Func, R0FuncItem(base), &TMainForm::R0FuncChange);
-    load(ARRelaySelect, ARRelaySelectItem(base), &TMainForm::ARRelaySelectChange);
-    load(AR_Time, AR_TimeItem(base), &TMainForm::AR_TimeChange);
-    load(R1EMS, R1EMSItem(base), &TMainForm::R1EMSChange);
-    load(R0EMS, R0EMSItem(base), &TMainForm::R0EMSChange);
-    load(R0R1RepFunc, R0R1RepFuncItem(base), &TMainForm::R0R1RepFuncChange);
-    load(SwBFunc, SwBFuncItem(base), &TMainForm::SwBFuncChange);
-    load(SwB1Func, SwB1FuncItem(base), &TMainForm::SwB1FuncChange);
-    load(SwCFunc, SwCFuncItem(base), &TMainForm::SwCFuncChange);
-    load(SwC1Func, SwC1FuncItem(base), &TMainForm::SwC1FuncChange);
-    load(SwBEMS, SwBEMSItem(base), &TMainForm::SwBEMSChange);
-    load(SwB1EMS, SwB1EMSItem(base), &TMainForm::SwB1EMSChange);
-    load(SwCEMS, SwCEMSItem(base), &TMainForm::SwCEMSChange);
-    load(SwC1EMS, SwC1EMSItem(base), &TMainForm::SwC1EMSChange);
-    load(SwBABFunc, SwBABFuncItem(base), &TMainForm::SwBABFuncChange);
-    load(SwCABFunc, SwCABFuncItem(base), &TMainForm::SwCABFuncChange);
-    load(InchTime, InchTimeItem(base), &TMainForm::InchTimeChange);
-
+    {&Ui::TMainForm::R1Func, R1FuncItem, &TMainForm::R1FuncChange},
+    {&Ui::TMainForm::R0Func, R0FuncItem, &TMainForm::R0FuncChange},
+    {&Ui::TMainForm::ARRelaySelect, ARRelaySelectItem, &TMainForm::ARRelaySelectChange},
+    {&Ui::TMainForm::AR_Time, AR_TimeItem, &TMainForm::AR_TimeChange},
+    {&Ui::TMainForm::R1EMS, R1EMSItem, &TMainForm::R1EMSChange},
+    {&Ui::TMainForm::R0EMS, R0EMSItem, &TMainForm::R0EMSChange},
+    {&Ui::TMainForm::R0R1RepFunc, R0R1RepFuncItem, &TMainForm::R0R1RepFuncChange},
+    {&Ui::TMainForm::SwBFunc, SwBFuncItem, &TMainForm::SwBFuncChange},
+    {&Ui::TMainForm::SwB1Func, SwB1FuncItem, &TMainForm::SwB1FuncChange},
+    {&Ui::TMainForm::SwCFunc, SwCFuncItem, &TMainForm::SwCFuncChange},
+    {&Ui::TMainForm::SwC1Func, SwC1FuncItem, &TMainForm::SwC1FuncChange},
+    {&Ui::TMainForm::SwBEMS, SwBEMSItem, &TMainForm::SwBEMSChange},
+    {&Ui::TMainForm::SwB1EMS, SwB1EMSItem, &TMainForm::SwB1EMSChange},
+    {&Ui::TMainForm::SwCEMS, SwCEMSItem, &TMainForm::SwCEMSChange},
+    {&Ui::TMainForm::SwC1EMS, SwC1EMSItem, &TMainForm::SwC1EMSChange},
+    {&Ui::TMainForm::SwBABFunc, SwBABFuncItem, &TMainForm::SwBABFuncChange},
+    {&Ui::TMainForm::SwCABFunc, SwCABFuncItem, &TMainForm::SwCABFuncChange},
+    {&Ui::TMainForm::InchTime, InchTimeItem, &TMainForm::InchTimeChange},
     // Relay counts; a stored count above 16 leaves its list with no item.
-    load(UDRelayCount, RelayCountItem(base, UD), &TMainForm::UDRelayCountChange);
-    load(LRRelayCount, RelayCountItem(base, LR), &TMainForm::LRRelayCountChange);
-    load(SNRelayCount, RelayCountItem(base, SN), &TMainForm::SNRelayCountChange);
-    load(EWRelayCount, RelayCountItem(base, EW), &TMainForm::EWRelayCountChange);
-
+    {&Ui::TMainForm::UDRelayCount, relayCountItem<UD>, &TMainForm::UDRelayCountChange},
+    {&Ui::TMainForm::LRRelayCount, relayCountItem<LR>, &TMainForm::LRRelayCountChange},
+    {&Ui::TMainForm::SNRelayCount, relayCountItem<SN>, &TMainForm::SNRelayCountChange},
+    {&Ui::TMainForm::EWRelayCount, relayCountItem<EW>, &TMainForm::EWRelayCountChange},
     // Acceleration delays, then inching times, of each lever direction.
-    const struct {
-        LeverDirection direction;
-        QComboBox* accList;
-        Handler accHandler;
-        QComboBox* inchList;
-        Handler inchHandler;
-    } levers[] = {
-        {Up, UpAccTime, &TMainForm::UpAccTimeChange, UpInchTime, &TMainForm::UpInchTimeChange},
-        {Down, DownAccTime, &TMainForm::DownAccTimeChange, DownInchTime, &TMainForm::DownInchTimeChange},
-        {Left, LeftAccTime, &TMainForm::LeftAccTimeChange, LeftInchTime, &TMainForm::LeftInchTimeChange},
-        {Right, RightAccTime, &TMainForm::RightAccTimeChange, RightInchTime, &TMainForm::RightInchTimeChange},
-        {North, NorthAccTime, &TMainForm::NorthAccTimeChange, NorthInchTime, &TMainForm::NorthInchTimeChange},
-        {South, SouthAccTime, &TMainForm::SouthAccTimeChange, SouthInchTime, &TMainForm::SouthInchTimeChange},
-        {West, WestAccTime, &TMainForm::WestAccTimeChange, WestInchTime, &TMainForm::WestInchTimeChange},
-        {East, EastAccTime, &TMainForm::EastAccTimeChange, EastInchTime, &TMainForm::EastInchTimeChange},
-    };
-    for (const auto& l : levers)
-        load(l.accList, ReadItem(base, LeverAccTimeField[l.direction]), l.accHandler);
-    for (const auto& l : levers)
-        load(l.inchList, ReadItem(base, LeverInchTimeField[l.direction]), l.inchHandler);
+    {&Ui::TMainForm::UpAccTime, accTimeItem<Up>, &TMainForm::UpAccTimeChange},
+    {&Ui::TMainForm::DownAccTime, accTimeItem<Down>, &TMainForm::DownAccTimeChange},
+    {&Ui::TMainForm::LeftAccTime, accTimeItem<Left>, &TMainForm::LeftAccTimeChange},
+    {&Ui::TMainForm::RightAccTime, accTimeItem<Right>, &TMainForm::RightAccTimeChange},
+    {&Ui::TMainForm::NorthAccTime, accTimeItem<North>, &TMainForm::NorthAccTimeChange},
+    {&Ui::TMainForm::SouthAccTime, accTimeItem<South>, &TMainForm::SouthAccTimeChange},
+    {&Ui::TMainForm::WestAccTime, accTimeItem<West>, &TMainForm::WestAccTimeChange},
+    {&Ui::TMainForm::EastAccTime, accTimeItem<East>, &TMainForm::EastAccTimeChange},
+    {&Ui::TMainForm::UpInchTime, inchTimeItem<Up>, &TMainForm::UpInchTimeChange},
+    {&Ui::TMainForm::DownInchTime, inchTimeItem<Down>, &TMainForm::DownInchTimeChange},
+    {&Ui::TMainForm::LeftInchTime, inchTimeItem<Left>, &TMainForm::LeftInchTimeChange},
+    {&Ui::TMainForm::RightInchTime, inchTimeItem<Right>, &TMainForm::RightInchTimeChange},
+    {&Ui::TMainForm::NorthInchTime, inchTimeItem<North>, &TMainForm::NorthInchTimeChange},
+    {&Ui::TMainForm::SouthInchTime, inchTimeItem<South>, &TMainForm::SouthInchTimeChange},
+    {&Ui::TMainForm::WestInchTime, inchTimeItem<West>, &TMainForm::WestInchTimeChange},
+    {&Ui::TMainForm::EastInchTime, inchTimeItem<East>, &TMainForm::EastInchTimeChange},
+};
 
-    // Each grid cleared, then every stored mask bit clicked into it, whatever the count.
+// The interlocks, loaded after the battery edits.
+const ListStep InterLockLists[] = {
+    {&Ui::TMainForm::UD_InterLock, interLockItem<UD>, &TMainForm::UD_InterLockChange},
+    {&Ui::TMainForm::LR_InterLock, interLockItem<LR>, &TMainForm::LR_InterLockChange},
+    {&Ui::TMainForm::EW_InterLock, interLockItem<EW>, &TMainForm::EW_InterLockChange},
+    {&Ui::TMainForm::SN_InterLock, interLockItem<SN>, &TMainForm::SN_InterLockChange},
+};
+
+// A list takes the item of the stored value, or keeps its own when the value is none of its
+// items; its handler runs either way, right after it.
+void loadLists(TMainForm& form, const SegmentImage& base, std::span<const ListStep> steps)
+{
+    for (const ListStep& step : steps) {
+        QComboBox* list = form.*step.list;
+        if (const ItemPick item = step.item(base))
+            list->setCurrentIndex(*item);
+        (form.*step.change)(list);
+    }
+}
+
+// Each grid cleared, then every stored mask bit clicked into it, whatever the count.
+void loadRelayGrids(TMainForm& form, const SegmentImage& base)
+{
     const struct {
         int group;
         QTableWidget* grid;
         CellClick click;
     } grids[] = {
-        {UD, UDRelayTable, &TMainForm::UDRelayTableSelectCell},
-        {LR, LRRelayTable, &TMainForm::LRRelayTableSelectCell},
-        {SN, SNRelayTable, &TMainForm::SNRelayTableSelectCell},
-        {EW, EWRelayTable, &TMainForm::EWRelayTableSelectCell},
+        {UD, form.UDRelayTable, &TMainForm::UDRelayTableSelectCell},
+        {LR, form.LRRelayTable, &TMainForm::LRRelayTableSelectCell},
+        {SN, form.SNRelayTable, &TMainForm::SNRelayTableSelectCell},
+        {EW, form.EWRelayTable, &TMainForm::EWRelayTableSelectCell},
     };
     for (const auto& g : grids) {
         for (int position = 0; position < RelayPositions; ++position)
@@ -116,26 +149,32 @@ void TMainForm::ShowEEPROMSet()
         ClearRelayMasks(EditImage, g.group);
         for (const GridCell& cell : RelayMaskCells(base, g.group)) {
             bool canSelect = true;
-            (this->*g.click)(g.grid, cell.column, cell.row, canSelect);
+            (form.*g.click)(g.grid, cell.column, cell.row, canSelect);
         }
     }
+}
 
-    // The stored counts win over what the handlers worked out.
+// The stored counts win over what the handlers worked out.
+void loadRelayCounts(const SegmentImage& base)
+{
     KeyRelayCount = At(base, KeyRelayCountField);
     for (int group = 0; group < AxisGroups; ++group)
         AxisRelayNum(group) = At(base, RelayCountField[group]);
     CopyRelayCounts(EditImage, base);
+}
 
-    // Battery edits; the key handlers do not run. A pair's band words come with its high edit.
+// Battery edits; the key handlers do not run. A pair's band words come with its high edit.
+void loadBatteryEdits(TMainForm& form, const SegmentImage& base)
+{
     const struct {
         QLineEdit* edit;
         int field; // of BatteryVoltsField
         const ImageByte* bandWords;
     } batteries[] = {
-        {BattUp, 0, &UpperBandWords},
-        {BattUp1, 1, nullptr},
-        {BattDown, 2, &LowerBandWords},
-        {BattDown1, 3, nullptr},
+        {form.BattUp, 0, &UpperBandWords},
+        {form.BattUp1, 1, nullptr},
+        {form.BattDown, 2, &LowerBandWords},
+        {form.BattDown1, 3, nullptr},
     };
     for (const auto& b : batteries) {
         const ImageByte volts = BatteryVoltsField[b.field];
@@ -145,27 +184,42 @@ void TMainForm::ShowEEPROMSet()
         b.edit->setText(QString::fromStdString(BatteryVoltageText(At(base, volts), At(base, volts.next()))));
         SetEditColour(b.edit, TakenColour);
     }
+}
 
-    // Interlocks.
-    load(UD_InterLock, InterLockItem(base, UD), &TMainForm::UD_InterLockChange);
-    load(LR_InterLock, InterLockItem(base, LR), &TMainForm::LR_InterLockChange);
-    load(EW_InterLock, InterLockItem(base, EW), &TMainForm::EW_InterLockChange);
-    load(SN_InterLock, InterLockItem(base, SN), &TMainForm::SN_InterLockChange);
-
-    // Duty cycle edits.
-    for (const auto& [edit, byte] : {std::pair{DutyCounter, DutyCounterField}, std::pair{DutyTx, DutyTxField}}) {
+void loadDutyEdits(TMainForm& form, const SegmentImage& base)
+{
+    for (const auto& [edit, byte] :
+         {std::pair{form.DutyCounter, DutyCounterField}, std::pair{form.DutyTx, DutyTxField}}) {
         CopyBytes(EditImage, base, byte);
         edit->setText(QString::number(At(base, byte)));
         SetEditColour(edit, TakenColour);
     }
+}
 
-    // Gaps; the byte first, so that the edit's own handler finds it unchanged.
-    QLineEdit* const gaps[] = {VR1YGap, VR1XGap, VR2YGap, VR2XGap};
+// Gaps; the byte first, so that the edit's own handler finds it unchanged.
+void loadGapEdits(TMainForm& form, const SegmentImage& base)
+{
+    QLineEdit* const gaps[] = {form.VR1YGap, form.VR1XGap, form.VR2YGap, form.VR2XGap};
     for (int i = 0; i < 4; ++i) {
         CopyBytes(EditImage, base, GapField[i]);
         gaps[i]->setText(QString::number(At(base, GapField[i])));
     }
+}
 
+} // namespace
+
+// The order of the steps is the handlers' contract: each list's handler sees the lists before it
+// loaded, and the stored counts and edits win over what the handlers worked out.
+void TMainForm::ShowEEPROMSet()
+{
+    const SegmentImage& base = BaselineImage;
+    loadLists(*this, base, PageLists);
+    loadRelayGrids(*this, base);
+    loadRelayCounts(base);
+    loadBatteryEdits(*this, base);
+    loadLists(*this, base, InterLockLists);
+    loadDutyEdits(*this, base);
+    loadGapEdits(*this, base);
     // The one rebuild of the allocation table.
     Modify_Allocation_Draw();
 }

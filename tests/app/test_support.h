@@ -89,17 +89,8 @@ private:
 // Every window fixture starts from here.
 inline void ResetProgramState(const std::filesystem::path& configHome)
 {
-    velko::ClearSettingsState();
-    SettingsLoaded = 0;
-    MainForm = nullptr;
-    ComPortName.clear();
-    CustomerText.clear();
-    AllocationTemplate.clear();
-    AllocationText.clear();
-    StartupDir[0] = '\0';
-    velko::OpenComCall = &::OpenCom;
-    velko::ExitComCall = &::ExitCom;
-    velko::DeviceFolder = "/dev";
+    velko::ResetCoreState();
+    velko::ResetWindowState();
     setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
 }
 

@@ -29,20 +29,17 @@ constexpr Byte FiveSpeeds[11] = {0x3D, 0x1D, 0x0D, 0x05, 0x01, 0x00, 0x02, 0x06,
 // on whenever the lever is off centre (a brake to release).
 constexpr Byte TwoSpeeds[11] = {0x0D, 0x0D, 0x0D, 0x09, 0x09, 0x00, 0x0A, 0x0A, 0x0E, 0x0E, 0x0E};
 
-} // namespace
-
-Byte DigitCodeword(Byte digit) { return Codewords[digit % 10]; }
-
-InfoSegments FactorySegments(const Identity& unit)
+// ID code 37482913, then its check bytes over bytes 0-7.
+void putIdCode(Bytes& a)
 {
-    Bytes a(128, 0x00), b(128, 0x00);
-
-    // ID code 37482913, then its check bytes over bytes 0-7.
     for (std::size_t i = 0; i < SetIdCode.size(); ++i)
         a[2 + i] = DigitCodeword(SetIdCode[i]);
     a[8] = 0x8B;
     a[9] = 0xD8;
+}
 
+void putTransmitterAndReceiver(Bytes& a)
+{
     // Transmitter: power-on by the power key (bits 0-1 = 01), continuous transmission for
     // one minute (bit 2, 600 x 100 ms), power off on sleep EMS (bit 6); flashing once a second.
     a[18] = 0x45;
@@ -58,7 +55,10 @@ InfoSegments FactorySegments(const Identity& unit)
     // Receiver: at loss of signal the actions stop (bit 4 of byte 18 clear) after 1.0 s.
     a[10] = 66;
     a[21] = 20; // the EMS signal sent 20 times
+}
 
+void putKeysAndSwitches(Bytes& a)
+{
     // Keys: R0 and R1 normal, both under EMS control, no mutual inhibit; R0's inching time
     // 0.5 s should it be set to inching. The action relay lights for 1.0 s.
     a[16] = 0x61;
@@ -78,10 +78,13 @@ InfoSegments FactorySegments(const Identity& unit)
     putWord(a, 98, 0x10);
     putWord(a, 100, 0x20);
     putWord(a, 122, 0x40);
+}
 
-    // Joysticks: UD and LR five speeds on six relays each, EW and SN two speeds on four;
-    // 27 of the receiver's 40 relays. Acceleration 0.5 s on joystick 1, 0.3 s on joystick 2;
-    // inching 0.2 s everywhere.
+// Joysticks: UD and LR five speeds on six relays each, EW and SN two speeds on four;
+// 27 of the receiver's 40 relays. Acceleration 0.5 s on joystick 1, 0.3 s on joystick 2;
+// inching 0.2 s everywhere.
+void putJoysticks(Bytes& a, Bytes& b)
+{
     const Byte counts[4] = {6, 6, 4, 4};
     for (int g = 0; g < 4; ++g) {
         a[38 + static_cast<std::size_t>(g)] = counts[g];
@@ -99,7 +102,10 @@ InfoSegments FactorySegments(const Identity& unit)
     b[44] = 20;
     b[45] = 20;
     b[48] = 0x03;
+}
 
+void putDutyGapsAndBattery(Bytes& b)
+{
     // Duty cycle 2 : 10, wire-break gaps 25.
     b[51] = 10;
     b[52] = 2;
@@ -118,14 +124,31 @@ InfoSegments FactorySegments(const Identity& unit)
     // Battery counter off: all ones.
     for (std::size_t k = 124; k < 128; ++k)
         b[k] = 0xFF;
+}
 
-    // The unit's own serial number and factory date, two digits a byte.
+// The unit's own serial number and factory date, two digits a byte.
+void putIdentity(Bytes& b, const Identity& unit)
+{
     for (std::size_t i = 0; i < 3; ++i)
         b[96 + i] = packed(unit.serial[2 * i], unit.serial[2 * i + 1]);
     b[100] = packed(unit.year / 10, unit.year % 10);
     b[101] = packed(unit.month / 10, unit.month % 10);
     b[102] = packed(unit.day / 10, unit.day % 10);
+}
 
+} // namespace
+
+Byte DigitCodeword(Byte digit) { return Codewords[digit % 10]; }
+
+InfoSegments FactorySegments(const Identity& unit)
+{
+    Bytes a(128, 0x00), b(128, 0x00);
+    putIdCode(a);
+    putTransmitterAndReceiver(a);
+    putKeysAndSwitches(a);
+    putJoysticks(a, b);
+    putDutyGapsAndBattery(b);
+    putIdentity(b, unit);
     return {b, a};
 }
 

@@ -62,6 +62,119 @@ std::optional<Fault> fail(std::string& error, std::string message)
     return std::nullopt;
 }
 
+// Each part of the option is read into `fault`; a part that cannot be read leaves its message
+// in `error` and gives false.
+
+bool readKind(const std::string& kind, Fault& fault, std::string& error)
+{
+    for (const auto& [name, value] : Kinds) {
+        if (kind == name) {
+            fault.kind = value;
+            return true;
+        }
+    }
+    error = "unknown fault \"" + kind + "\"";
+    return false;
+}
+
+// COMMAND[@ADDRESS]
+bool readTarget(const std::string& target, Fault& fault, std::string& error)
+{
+    std::string command = target, address;
+    const std::size_t at = target.find('@');
+    if (at != std::string::npos) {
+        command = target.substr(0, at);
+        address = target.substr(at + 1);
+    }
+    bool commandKnown = false;
+    for (const auto& [name, value] : Commands)
+        if (command == name) {
+            fault.command = value;
+            commandKnown = true;
+        }
+    if (!commandKnown) {
+        const auto byte = hex(command, 0xFF);
+        if (!byte) {
+            error = "unknown command \"" + command + "\"";
+            return false;
+        }
+        fault.command = static_cast<Byte>(*byte);
+    }
+    if (at != std::string::npos) {
+        const auto value = hex(address, 0xFFFF);
+        if (!value) {
+            error = "the address \"" + address + "\" is not hexadecimal up to FFFF";
+            return false;
+        }
+        if (fault.command == SyncByte) {
+            error = "the sync byte has no address";
+            return false;
+        }
+        fault.address = static_cast<Address>(*value);
+    }
+    return true;
+}
+
+// Which of the settings that belong to one kind only were given.
+struct KindSettings {
+    bool keep = false;
+    bool bytes = false;
+};
+
+// One NAME=VALUE setting.
+bool readSetting(const std::string& option, Fault& fault, KindSettings& given, std::string& error)
+{
+    const std::size_t eq = option.find('=');
+    const std::string name = option.substr(0, eq);
+    const std::string value = eq == std::string::npos ? std::string() : option.substr(eq + 1);
+    if (name == "skip" || (name == "times" && value != "all") || name == "keep") {
+        const auto n = number(value, 10, INT_MAX);
+        if (!n) {
+            error = "\"" + option + "\" needs a whole number";
+            return false;
+        }
+        if (name == "skip")
+            fault.skip = static_cast<int>(*n);
+        else if (name == "times")
+            fault.times = static_cast<int>(*n);
+        else {
+            fault.keep = *n;
+            given.keep = true;
+        }
+    } else if (name == "times") {
+        fault.times = INT_MAX;
+    } else if (name == "bytes") {
+        const auto bytes = hexBytes(value);
+        if (!bytes) {
+            error = "\"" + option + "\" needs pairs of hexadecimal digits";
+            return false;
+        }
+        fault.stray = *bytes;
+        given.bytes = true;
+    } else {
+        error = "unknown setting \"" + option + "\"";
+        return false;
+    }
+    return true;
+}
+
+// The settings after the first comma, one after another.
+bool readSettings(std::string options, Fault& fault, KindSettings& given, std::string& error)
+{
+    while (!options.empty()) {
+        std::string option = options;
+        if (const std::size_t comma = options.find(','); comma != std::string::npos) {
+            option = options.substr(0, comma);
+            options.erase(0, comma + 1);
+        } else {
+            options.clear();
+        }
+        if (!readSetting(option, fault, given, error))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 const char* const FaultOptionHelp =
@@ -85,91 +198,22 @@ std::optional<Fault> ParseFault(const std::string& text, std::string& error)
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos)
         return fail(error, "no ':' between the kind and the command in \"" + text + "\"");
-    const std::string kind = text.substr(0, colon);
+    std::string target = text.substr(colon + 1), settings;
+    if (const std::size_t comma = target.find(','); comma != std::string::npos) {
+        settings = target.substr(comma + 1);
+        target.erase(comma);
+    }
+
     Fault fault{FaultKind::NoAnswer, 0, std::nullopt};
-    bool kindKnown = false;
-    for (const auto& [name, value] : Kinds)
-        if (kind == name) {
-            fault.kind = value;
-            kindKnown = true;
-        }
-    if (!kindKnown)
-        return fail(error, "unknown fault \"" + kind + "\"");
-
-    std::string rest = text.substr(colon + 1);
-    std::string options;
-    if (const std::size_t comma = rest.find(','); comma != std::string::npos) {
-        options = rest.substr(comma + 1);
-        rest.erase(comma);
-    }
-    std::string command = rest, address;
-    const std::size_t at = rest.find('@');
-    if (at != std::string::npos) {
-        command = rest.substr(0, at);
-        address = rest.substr(at + 1);
-    }
-    bool commandKnown = false;
-    for (const auto& [name, value] : Commands)
-        if (command == name) {
-            fault.command = value;
-            commandKnown = true;
-        }
-    if (!commandKnown) {
-        const auto byte = hex(command, 0xFF);
-        if (!byte)
-            return fail(error, "unknown command \"" + command + "\"");
-        fault.command = static_cast<Byte>(*byte);
-    }
-    if (at != std::string::npos) {
-        const auto value = hex(address, 0xFFFF);
-        if (!value)
-            return fail(error, "the address \"" + address + "\" is not hexadecimal up to FFFF");
-        if (fault.command == SyncByte)
-            return fail(error, "the sync byte has no address");
-        fault.address = static_cast<Address>(*value);
-    }
-
-    bool keepGiven = false, bytesGiven = false;
-    while (!options.empty()) {
-        std::string option = options;
-        if (const std::size_t comma = options.find(','); comma != std::string::npos) {
-            option = options.substr(0, comma);
-            options.erase(0, comma + 1);
-        } else {
-            options.clear();
-        }
-        const std::size_t eq = option.find('=');
-        const std::string name = option.substr(0, eq);
-        const std::string value = eq == std::string::npos ? std::string() : option.substr(eq + 1);
-        if (name == "skip" || (name == "times" && value != "all") || name == "keep") {
-            const auto n = number(value, 10, INT_MAX);
-            if (!n)
-                return fail(error, "\"" + option + "\" needs a whole number");
-            if (name == "skip")
-                fault.skip = static_cast<int>(*n);
-            else if (name == "times")
-                fault.times = static_cast<int>(*n);
-            else {
-                fault.keep = *n;
-                keepGiven = true;
-            }
-        } else if (name == "times") {
-            fault.times = INT_MAX;
-        } else if (name == "bytes") {
-            const auto bytes = hexBytes(value);
-            if (!bytes)
-                return fail(error, "\"" + option + "\" needs pairs of hexadecimal digits");
-            fault.stray = *bytes;
-            bytesGiven = true;
-        } else {
-            return fail(error, "unknown setting \"" + option + "\"");
-        }
-    }
+    KindSettings given;
+    if (!readKind(text.substr(0, colon), fault, error) || !readTarget(target, fault, error)
+        || !readSettings(settings, fault, given, error))
+        return std::nullopt;
     if (fault.times == 0)
         return fail(error, "times=0 would strike nothing");
-    if (keepGiven && fault.kind != FaultKind::CutShort)
+    if (given.keep && fault.kind != FaultKind::CutShort)
         return fail(error, "keep= belongs to cut-short only");
-    if (bytesGiven && fault.kind != FaultKind::StrayBytes)
+    if (given.bytes && fault.kind != FaultKind::StrayBytes)
         return fail(error, "bytes= belongs to stray-bytes only");
     return fault;
 }

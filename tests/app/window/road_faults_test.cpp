@@ -271,7 +271,7 @@ protected:
     // `held` is what the unit should hold after it.
     WriteOutcome writeOnce(const FaultRow& row, const SegmentImage& image, const SegmentImage& held)
     {
-        velko::ClearSettingsState();
+        velko::ResetCoreState();
         dialogs.boxes.clear();
         unit = startUnit(row);
         if (!unit)
@@ -433,7 +433,7 @@ TEST_F(RoadEndings, WritesThatEndBeforeTheUnitLeaveTheProgressBarAlone)
     for (const Case& c : {Case{"not loaded", false, QStringLiteral("請先開啟或讀取設定!")},
                           Case{"conversion failure", true, QStringLiteral("'0x  ' is not a valid integer value")}}) {
         SCOPED_TRACE(c.name);
-        velko::ClearSettingsState();
+        velko::ResetCoreState();
         SettingsLoaded = 0;
         unit = LoaderUnit::transmitter();
         if (c.unprogrammedSerial)

@@ -554,7 +554,7 @@ TEST_F(SettingsFileTest, SaveThenOpenGivesBackImageFieldsAndCustomerPage)
     const SegmentImage saved = velko::EditImage;
 
     // Everything away, then back from the file.
-    velko::ClearSettingsState();
+    velko::ResetCoreState();
     setCustomer(f, {"x", "x", "x", "x", "x", "x", "x", "x", "x", "x", "x", "x", "x"});
     f.IDCODE->setText(QStringLiteral("37000000"));
     f.MachineSN->setText(QString());
@@ -570,7 +570,7 @@ TEST_F(SettingsFileTest, SaveThenOpenGivesBackImageFieldsAndCustomerPage)
     // What the pages made of the image survives a second round whole.
     const SegmentImage loaded = velko::EditImage;
     save(f);
-    velko::ClearSettingsState();
+    velko::ResetCoreState();
     open(f);
     EXPECT_EQ(velko::ReadImage, loaded);
     EXPECT_EQ(velko::EditImage, loaded);
