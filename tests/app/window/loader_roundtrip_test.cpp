@@ -381,7 +381,7 @@ TEST_F(LoadedPagesThroughAUnit, ReadThenWriteTheStandaloneUnit)
             return trip;
         std::filesystem::remove(ports / "COM1");
         std::filesystem::create_symlink(standalone.slave(), ports / "COM1");
-        velko::ClearSettingsState();
+        velko::ResetCoreState();
         dialogs.boxes.clear();
         {
             TMainForm f;
