@@ -138,6 +138,10 @@ void PtyServer::serve(const std::atomic<bool>& stop, const std::function<void(st
         if (ready > 0 && (p.revents & POLLIN))
             takeHostBytes();
     }
+    // A hold that ended in the request to stop still counts: the last look may be long ago.
+    const long long heldNs = monotonicNs() - lookedNs;
+    if (heldNs > LateThresholdMs * 1000000LL && late)
+        late(heldNs / 1000000LL);
 }
 
 } // namespace unitsim
