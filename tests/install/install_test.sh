@@ -114,7 +114,10 @@ EOF
 for tool in Xvfb openbox xdotool; do
   command -v "$tool" > /dev/null || fail "$tool is missing (scripts/install-deps.sh)"
 done
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+# -noreset: by default the server resets when its last client leaves, and a client that
+# connects during the reset is turned away; so openbox, started as the check below ends,
+# would now and then find no display on a busy machine.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.log" &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"

@@ -112,11 +112,13 @@ public:
             || QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()
             || QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
             return {};
-        // The server picks a free display and writes its number to our pipe.
+        // The server picks a free display and writes its number to our pipe. It does not reset
+        // when its last client leaves: a client that connects during a reset is turned away, and
+        // openbox could come just as a check's xprop leaves.
         server_.start(QStringLiteral("Xvfb"),
                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                       QStringLiteral("tcp")});
+                       QStringLiteral("tcp"), QStringLiteral("-noreset")});
         QByteArray number;
         for (int waited = 0; waited < 10000 && !number.contains('\n'); waited += 50) {
             if (!server_.waitForReadyRead(50) && server_.state() == QProcess::NotRunning)
