@@ -4,6 +4,7 @@
 // opener is recorded or the real one.
 #pragma once
 
+#include "aboutdialog.h"
 #include "mainform.h"
 #include "recording_dialogs.h"
 #include "settings_image.h"
@@ -70,9 +71,12 @@ protected:
             };
     }
 
-    // The window goes first, then a port the real opener left open (none: nothing to do).
+    // An About box a test made and the window go first, then a port the real opener left open
+    // (none: nothing to do).
     void TearDown() override
     {
+        delete AboutDialog;
+        AboutDialog = nullptr;
         form.reset();
         MainForm = nullptr;
         ExitCom();
