@@ -14,6 +14,7 @@
 
 #include <fenlo.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,6 +37,12 @@ protected:
 };
 
 namespace testsupport {
+
+// The tool bar's buttons, left to right.
+inline std::array<TImageEx*, 6> ToolBarButtons(const TMainForm& f)
+{
+    return {f.OpenFileBtn, f.SaveFileBtn, f.PrintBtn, f.ReadSetBtn, f.WriteSetBtn, f.AboutBtn};
+}
 
 // A message box as text, caption and icon.
 using Box = std::tuple<std::string, std::string, velko::BoxIcon>;

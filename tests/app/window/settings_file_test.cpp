@@ -146,7 +146,7 @@ protected:
     // The tool bar back on and the relay timer running.
     void expectIdle(TMainForm& f)
     {
-        for (auto* b : {f.OpenFileBtn, f.SaveFileBtn, f.PrintBtn, f.ReadSetBtn, f.WriteSetBtn, f.AboutBtn})
+        for (auto* b : testsupport::ToolBarButtons(f))
             EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_TRUE(f.ShowRelayTimer->isActive());
     }
