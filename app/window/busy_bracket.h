@@ -1,7 +1,8 @@
 // The busy bracket of the tool bar's long operations: the six buttons off for as long as one
-// runs, and on again however it ends.
+// runs, and on again however it ends; and the check those on the settings start with.
 #pragma once
 
+#include "dialogs.h"
 #include "mainform.h"
 
 namespace velko {
@@ -16,5 +17,15 @@ public:
 private:
     TMainForm& form_;
 };
+
+// Saving, writing to a unit, printing and the preview need settings opened or read first:
+// false, with the user told so, when there are none.
+inline bool RequireLoadedSettings()
+{
+    if (SettingsLoaded == 1)
+        return true;
+    MessageBoxOk(QStringLiteral("請先開啟或讀取設定!"), QStringLiteral("錯誤"), BoxIcon::Error);
+    return false;
+}
 
 } // namespace velko

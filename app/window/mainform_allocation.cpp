@@ -25,10 +25,8 @@ void TMainForm::Modify_Allocation_Draw()
 void TMainForm::NPreviewSchClick(QObject*)
 {
     const velko::ToolBarBusy busy(*this);
-    if (SettingsLoaded != 1) {
-        velko::MessageBoxOk(QStringLiteral("請先開啟或讀取設定!"), QStringLiteral("錯誤"), velko::BoxIcon::Error);
+    if (!velko::RequireLoadedSettings())
         return;
-    }
     velko::RestoreStartupDir();
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("ATB.mht"));
     bool shown = false;

@@ -21,7 +21,6 @@ namespace {
 
 const QString ConnectFailedText =
     QStringLiteral("連線失敗,請檢查連線狀況及確認通信埠是否正確後再試一次;若通信埠錯誤,需於設定後重新啟動程式!");
-const QString NotLoadedText = QStringLiteral("請先開啟或讀取設定!");
 
 enum class RoadEnd { Done, Failed, WrongModel };
 
@@ -165,10 +164,8 @@ void TMainForm::ReadUnitSettings()
 void TMainForm::WriteUnitSettings()
 {
     std::optional<BusyRoad> busy(std::in_place, *this);
-    if (SettingsLoaded != 1) {
-        MessageBoxOk(NotLoadedText, QStringLiteral("錯誤"), BoxIcon::Error);
+    if (!velko::RequireLoadedSettings())
         return;
-    }
     try {
         MakeCompleteCode();
         PutSystemCode();

@@ -20,10 +20,8 @@ QRect toRect(const velko::SheetRect& r) { return QRect(r.left, r.top, r.right - 
 void TMainForm::NPrintSetupClick(QObject*)
 {
     const velko::ToolBarBusy busy(*this);
-    if (SettingsLoaded != 1) {
-        velko::MessageBoxOk(QStringLiteral("請先開啟或讀取設定!"), QStringLiteral("錯誤"), velko::BoxIcon::Error);
+    if (!velko::RequireLoadedSettings())
         return;
-    }
     QPrinter printer(QPrinter::HighResolution);
     if (!velko::Dialogs().printDialog(printer))
         return;

@@ -24,7 +24,6 @@ namespace {
 
 const QString FileFilter = QStringLiteral("VELKO-Q37 Format (*.Q37)");
 const QString FileExtension = QStringLiteral("Q37");
-const QString NotLoadedText = QStringLiteral("請先開啟或讀取設定!");
 const QString SaveCaption = QStringLiteral("儲存檔案");
 const QString OpenCaption = QStringLiteral("開啟檔案");
 
@@ -92,10 +91,8 @@ QString chooseSaveFile(const QString& folder)
 void TMainForm::SaveSettingsFile()
 {
     MakeCompleteCode();
-    if (SettingsLoaded != 1) {
-        MessageBoxOk(NotLoadedText, QStringLiteral("錯誤"), BoxIcon::Error);
+    if (!velko::RequireLoadedSettings())
         return;
-    }
     try {
         PutSystemCode();
         CalculateChecksum();

@@ -107,17 +107,7 @@ public:
 
     std::size_t read(unsigned char* into, std::size_t count) override
     {
-        std::size_t done = 0;
-        while (done < count) {
-            const ssize_t got = ::read(fd_, into + done, count - done);
-            if (got > 0)
-                done += static_cast<std::size_t>(got);
-            else if (got < 0 && errno == EINTR)
-                continue;
-            else
-                break;
-        }
-        return done;
+        return moveAll(count, [&](std::size_t done) { return ::read(fd_, into + done, count - done); });
     }
 
     // Returns once the bytes are on the wire, as a blocking write to a serial port does where
@@ -127,7 +117,7 @@ public:
     {
         timespec start{};
         clock_gettime(CLOCK_MONOTONIC, &start);
-        writeAll(bytes, count);
+        moveAll(count, [&](std::size_t done) { return ::write(fd_, bytes + done, count - done); });
         tcdrain(fd_);
         const long long lineNs = static_cast<long long>(count) * BitsPerCharacter * 1000000000LL / LineBaud;
         timespec until = start;
@@ -164,18 +154,22 @@ private:
     static constexpr long long BitsPerCharacter = 11;
     static constexpr long long LineBaud = 9600;
 
-    void writeAll(const unsigned char* bytes, std::size_t count)
+    // Reads or writes `count` bytes by `step(done)`, which may move only part of the rest: on
+    // after a signal, done at an error or the end of the file. How many bytes moved.
+    template <class Step>
+    static std::size_t moveAll(std::size_t count, Step step)
     {
         std::size_t done = 0;
         while (done < count) {
-            const ssize_t put = ::write(fd_, bytes + done, count - done);
-            if (put > 0)
-                done += static_cast<std::size_t>(put);
-            else if (put < 0 && errno == EINTR)
+            const ssize_t moved = step(done);
+            if (moved > 0)
+                done += static_cast<std::size_t>(moved);
+            else if (moved < 0 && errno == EINTR)
                 continue;
             else
                 break;
         }
+        return done;
     }
 
     bool refuse(int error)

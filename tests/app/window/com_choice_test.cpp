@@ -60,7 +60,7 @@ protected:
             calls.emplace_back("exit");
             ::ExitCom();
         };
-        std::filesystem::create_directories(portsDir());
+        std::filesystem::create_directories(portsFolder());
         // No adapter of this machine's own takes a number here.
         velko::DeviceFolder = dir.path() / "dev";
         std::filesystem::create_directories(byIdDir());
@@ -70,13 +70,10 @@ protected:
     {
         FormFixture::TearDown();
         velko::ExitComCall = &::ExitCom;
-        ::ExitCom();
         velko::DeviceFolder = "/dev";
     }
 
     std::filesystem::path byIdDir() const { return dir.path() / "dev" / "serial" / "by-id"; }
-
-    std::filesystem::path portsDir() const { return dir.path() / "config" / "VELKO-Q37" / "ports"; }
 
     // COMn leads to a pseudo-terminal of its own.
     Pty& plugIn(int n)
@@ -92,7 +89,7 @@ protected:
 
     void link(int n, const std::string& target)
     {
-        const auto at = portsDir() / ("COM" + std::to_string(n));
+        const auto at = portsFolder() / ("COM" + std::to_string(n));
         std::filesystem::remove(at);
         std::filesystem::create_symlink(target, at);
     }
@@ -162,7 +159,7 @@ TEST_P(ComChoiceTest, PickFromTheMenu)
     ASSERT_EQ(dialogs.boxes.size(), c.failed.size());
     for (std::size_t i = 0; i < c.failed.size(); ++i) {
         const auto& box = dialogs.boxes[i];
-        const std::string device = (portsDir() / ("COM" + std::to_string(c.failed[i]))).string() + " \u2192 "
+        const std::string device = (portsFolder() / ("COM" + std::to_string(c.failed[i]))).string() + " \u2192 "
                                  + (dir.path() / "absent").string();
         EXPECT_EQ(box.text.toStdString(), "Open COM port error !\n" + device + ": " + std::strerror(ENOENT));
         EXPECT_EQ(box.caption, "COM Error");
@@ -244,13 +241,12 @@ TEST_F(ComChoiceFixture, APortTheUserMayNotOpenSaysWhichGroupToJoin)
     const pid_t pid = fork();
     if (pid == 0) {
         // The user's own folders stay the user's; the device stays the group's.
-        for (const auto& own :
-             {dir.path(), dir.path() / "config", dir.path() / "config" / "VELKO-Q37", portsDir(), registryFile()})
+        for (const auto& own : {dir.path(), dir.path() / "config", storeFolder(), portsFolder(), registryFile()})
             (void)!chown(own.c_str(), 65534, 65534);
         if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
             _exit(3);
         f.NCOM[5]->trigger();
-        const std::string expected = "Open COM port error !\n" + (portsDir() / "COM5").string() + " \u2192 " + device
+        const std::string expected = "Open COM port error !\n" + (portsFolder() / "COM5").string() + " \u2192 " + device
                                    + ": " + std::strerror(EACCES) + " (add your user to the group " + groupName
                                    + ", then log in again)";
         // The port before is not this user's either: its box follows.
@@ -289,7 +285,7 @@ TEST_P(NoTerminalTest, TheSetupErrorSaysWhichDeviceAndWhy)
     link(1, target.string());
     link(5, target.string());
     const auto expected = [&](int n) {
-        return "COM Port Error. Please Check your COM port!\n" + (portsDir() / ("COM" + std::to_string(n))).string()
+        return "COM Port Error. Please Check your COM port!\n" + (portsFolder() / ("COM" + std::to_string(n))).string()
              + " \u2192 " + target.string() + ": " + std::strerror(ENOTTY);
     };
 
@@ -335,8 +331,7 @@ TEST_F(ComChoiceFixture, AnOrdinaryUserChoosesThePortInUseAgain)
 {
     const pid_t pid = fork();
     if (pid == 0) {
-        for (const auto& own :
-             {dir.path(), dir.path() / "config", dir.path() / "config" / "VELKO-Q37", portsDir(), registryFile()})
+        for (const auto& own : {dir.path(), dir.path() / "config", storeFolder(), portsFolder(), registryFile()})
             (void)!chown(own.c_str(), 65534, 65534);
         if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(3);
@@ -447,7 +442,7 @@ TEST_F(AdapterFixture, TheMenuShowsTheDeviceOfEachItemAndFollowsAdaptersThatCome
     EXPECT_EQ(hoverTip(f.COM11, f.NCOM[1]).toStdString(), byB + " \u2192 " + adapters[adapterB]->slave());
     EXPECT_EQ(hoverTip(f.COM11, f.NCOM[2]).toStdString(), dev + "/ttyS0 (not present)");
     EXPECT_EQ(hoverTip(f.COM11, f.NCOM[3]).toStdString(),
-              (portsDir() / "COM3").string() + " \u2192 " + ptys[3]->slave());
+              (portsFolder() / "COM3").string() + " \u2192 " + ptys[3]->slave());
     f.COMMenu->close();
 
     // A second adapter whose stable name sorts first takes COM 1 the next time the list opens.

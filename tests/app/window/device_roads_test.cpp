@@ -62,7 +62,7 @@ protected:
 
     void expectIdle(TMainForm& f)
     {
-        for (auto* b : {f.OpenFileBtn, f.SaveFileBtn, f.PrintBtn, f.ReadSetBtn, f.WriteSetBtn, f.AboutBtn})
+        for (auto* b : testsupport::ToolBarButtons(f))
             EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone";
     }

@@ -219,12 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The shipped template, with the labels of a fresh start, as the user's viewer gets it.
 class ShippedTemplateFixture : public FormFixture {
 protected:
-    void SetUp() override
-    {
-        FormFixture::SetUp();
-        shipped = testsupport::ReadFile(std::filesystem::path(VELKO_SOURCE_DIR) / "resources" / "ETM.vfa");
-        testsupport::WriteFile(dir.path() / "ETM.vfa", shipped);
-    }
+    ShippedTemplateFixture() : FormFixture({.allocationTemplate = shipped}) {}
 
     std::string preview()
     {
@@ -235,7 +230,8 @@ protected:
         return testsupport::ReadFile(dir.path() / "ATB.mht");
     }
 
-    std::string shipped;
+    static inline const std::string shipped =
+        testsupport::ReadFile(std::filesystem::path(VELKO_SOURCE_DIR) / "resources" / "ETM.vfa");
 };
 
 TEST_F(ShippedTemplateFixture, PreviewIsTheTemplateWithEveryPlaceholderReplaced)
@@ -291,15 +287,7 @@ TEST_F(FormFixture, NavigationErrorIsReported)
     EXPECT_EQ(dialogs.boxes[0].text, "預覽錯誤!!");
 }
 
-class AboutFixture : public FormFixture {
-protected:
-    void TearDown() override
-    {
-        delete AboutDialog;
-        AboutDialog = nullptr;
-        FormFixture::TearDown();
-    }
-};
+class AboutFixture : public FormFixture {};
 
 TEST_F(AboutFixture, EmptyTextGivesAnEmptyMemo)
 {

@@ -59,7 +59,7 @@ public:
 // The tool bar is given back once the print is over.
 void expectToolBarEnabled(const TMainForm& f)
 {
-    for (const TImageEx* b : {f.OpenFileBtn, f.SaveFileBtn, f.PrintBtn, f.ReadSetBtn, f.WriteSetBtn, f.AboutBtn})
+    for (const TImageEx* b : testsupport::ToolBarButtons(f))
         EXPECT_TRUE(b->isEnabled());
 }
 

@@ -1,25 +1,14 @@
-// The boxes the read and write roads end in, and the window the road tests run them on: a
-// run folder of its own, the real device link, every box recorded.
+// The boxes the read and write roads end in, and the window the road tests run them on.
 #pragma once
 
-#include "mainform.h"
-#include "recording_dialogs.h"
-#include "settings_image.h"
-#include "test_support.h"
+#include "form_fixture.h"
 
-#include <fenlo.h>
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <memory>
 #include <string>
-#include <tuple>
-#include <vector>
 
 namespace roadtest {
 
-using Box = std::tuple<std::string, std::string, velko::BoxIcon>;
-using Boxes = std::vector<Box>;
+using testsupport::Box;
+using testsupport::Boxes;
 
 inline const Box ReadDone{"讀取設定完成!!", "讀取", velko::BoxIcon::Information};
 inline const Box ReadFailed{"讀取設定錯誤,請再試一次!!", "讀取錯誤", velko::BoxIcon::Error};
@@ -31,42 +20,13 @@ inline const Box ConnectFailed{
     velko::BoxIcon::Error};
 inline const Box NotLoaded{"請先開啟或讀取設定!", "錯誤", velko::BoxIcon::Error};
 
-class RoadWindowTest : public ::testing::Test {
+// The real device link, the allocation template of one item.
+class RoadWindowTest : public testsupport::WindowFixture<TMainForm> {
 protected:
-    explicit RoadWindowTest(const std::string& stem) : dir{stem} {}
-
-    void SetUp() override
+    explicit RoadWindowTest(const std::string& stem)
+        : WindowFixture({.stem = stem, .allocationTemplate = "<td>Act01</td>", .opener = testsupport::PortOpener::Real})
     {
-        testsupport::ResetProgramState(dir.path() / "config");
-        testsupport::WriteFile(dir.path() / "ETM.vfa", "<td>Act01</td>");
-        testsupport::WriteFile(dir.path() / "Vie32.vfd", "");
     }
-
-    void TearDown() override
-    {
-        form.reset();
-        MainForm = nullptr;
-        ExitCom();
-    }
-
-    TMainForm& makeForm()
-    {
-        form = std::make_unique<TMainForm>();
-        MainForm = form.get();
-        return *form;
-    }
-
-    Boxes boxes() const
-    {
-        Boxes out;
-        for (const auto& b : dialogs.boxes)
-            out.emplace_back(b.text.toStdString(), b.caption.toStdString(), b.icon);
-        return out;
-    }
-
-    testsupport::ScopedWorkDir dir;
-    RecordingDialogs dialogs;
-    std::unique_ptr<TMainForm> form;
 };
 
 } // namespace roadtest

@@ -1,6 +1,7 @@
 // Saving and opening settings files from the tool bar of a real window, the dialogs answered
 // by the recording seam.
 #include "folder_entries.h"
+#include "form_fixture.h"
 #include "identification.h"
 #include "mainform.h"
 #include "recording_dialogs.h"
@@ -42,7 +43,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Box = std::tuple<std::string, std::string, BoxIcon>;
+using testsupport::Box;
 
 const Box NotLoaded{"請先開啟或讀取設定!", "錯誤", BoxIcon::Error};
 const Box Saved{"儲存檔案完成!!", "儲存檔案", BoxIcon::Information};
@@ -93,29 +94,9 @@ int inChild(const std::function<int()>& work)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class SettingsFileTest : public ::testing::Test {
+class SettingsFileTest : public testsupport::WindowFixture<TMainForm, ProbingDialogs> {
 protected:
-    void SetUp() override
-    {
-        testsupport::ResetProgramState(dir.path() / "config");
-        testsupport::WriteFile(dir.path() / "ETM.vfa", "<td>Act01</td>");
-        testsupport::WriteFile(dir.path() / "Vie32.vfd", "");
-        velko::OpenComCall = [](const char* name) -> const char* { return name; };
-    }
-
-    void TearDown() override
-    {
-        form.reset();
-        MainForm = nullptr;
-        velko::OpenComCall = &::OpenCom;
-    }
-
-    TMainForm& makeForm()
-    {
-        form = std::make_unique<TMainForm>();
-        MainForm = form.get();
-        return *form;
-    }
+    SettingsFileTest() : WindowFixture({.stem = "velko-settings-file", .allocationTemplate = "<td>Act01</td>"}) {}
 
     // A window with settings loaded, identification fields that fold, and a filled page.
     TMainForm& loadedForm()
@@ -162,27 +143,15 @@ protected:
         return record;
     }
 
-    std::vector<Box> boxes() const
-    {
-        std::vector<Box> out;
-        for (const auto& b : dialogs.boxes)
-            out.emplace_back(b.text.toStdString(), b.caption.toStdString(), b.icon);
-        return out;
-    }
-
     // The tool bar back on and the relay timer running.
     void expectIdle(TMainForm& f)
     {
-        for (auto* b : {f.OpenFileBtn, f.SaveFileBtn, f.PrintBtn, f.ReadSetBtn, f.WriteSetBtn, f.AboutBtn})
+        for (auto* b : testsupport::ToolBarButtons(f))
             EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_TRUE(f.ShowRelayTimer->isActive());
     }
 
     fs::path file(const std::string& name) const { return dir.path() / name; }
-
-    testsupport::ScopedWorkDir dir{"velko-settings-file"};
-    ProbingDialogs dialogs;
-    std::unique_ptr<TMainForm> form;
 };
 
 // ---- Saving ----

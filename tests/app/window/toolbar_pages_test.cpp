@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FormFixture, DisableTwiceThenEnableOnceLeavesTheToolBarOn)
 {
     ProbeForm& f = makeForm();
-    const TImageEx* buttons[] = {f.OpenFileBtn, f.SaveFileBtn, f.PrintBtn, f.ReadSetBtn, f.WriteSetBtn, f.AboutBtn};
+    const auto buttons = testsupport::ToolBarButtons(f);
     f.Disable_Button();
     for (const TImageEx* b : buttons)
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
