@@ -18,7 +18,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sched.h>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,6 +41,10 @@ int main(int argc, char** argv)
         return 2;
     }
     std::filesystem::create_symlink(unit.slave(), dir.portsDir() / "COM1");
+    const int policy = sched_getscheduler(unit.pid());
+    std::printf("the unit runs %s (nice %d)\n",
+                policy == SCHED_RR || policy == SCHED_FIFO ? "at real-time priority" : "at normal priority",
+                getpriority(PRIO_PROCESS, static_cast<id_t>(unit.pid())));
 
     int appArgc = 1;
     velko::VelkoApplication app(appArgc, argv);
