@@ -69,10 +69,12 @@ int main(int argc, char** argv)
             continue;
         }
         ++count.failed;
-        count.failedWhileLate += late;
+        // A pause that outlasted the road shows only once it is over.
+        const bool lateAtAll = late || unit.lateSince(lateBefore);
+        count.failedWhileLate += lateAtAll;
         std::printf("road %d (%s) ended in %d boxes, the last \"%s\"; the unit %s\n", i + 1, read ? "read" : "write",
                     dialogs.boxes - boxesBefore, dialogs.last.toUtf8().constData(),
-                    late ? "ran late meanwhile" : "kept time");
+                    lateAtAll ? "ran late meanwhile" : "kept time");
     }
     const double took = (bench::nowMs() - start) / 1000.0;
     for (const auto& [name, c] : {std::pair{"reads", reads}, std::pair{"writes", writes}})
