@@ -59,17 +59,33 @@ grep -q "libfenlo.so => $p/$libexecdir/velko-q37/../../$libdir/libfenlo.so" "$wo
 for tool in Xvfb openbox xdotool; do
   command -v "$tool" > /dev/null || fail "$tool is missing (scripts/install-deps.sh)"
 done
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")"
-for _ in $(seq 100); do xprop -root > /dev/null 2>&1 && break; sleep 0.1; done
-xprop -root > /dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
-openbox > "$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start on $DISPLAY"
+# A display with a window manager. Servers started at once by other runs can take the
+# display from under a new one; then both are started again, a few times at most.
+start_display() {
+  : > "$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { why="Xvfb did not start"; return 1; }
+  export DISPLAY=":$(head -1 "$work/display")"
+  for _ in $(seq 100); do xprop -root > /dev/null 2>&1 && break; sleep 0.1; done
+  xprop -root > /dev/null 2>&1 || { why="Xvfb on $DISPLAY does not answer"; return 1; }
+  openbox > "$work/openbox.log" 2>&1 &
+  local wm=$!
+  pids+=("$wm")
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.1
+  done
+  why="openbox did not start on $DISPLAY"
+  return 1
+}
+for attempt in 1 2 3; do
+  start_display && break
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ "$attempt" -lt 3 ] || fail "$why"
+done
 
 # A fresh user: own home, settings and lock folders; COM1 is the installed simulated unit.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
