@@ -18,7 +18,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sched.h>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,6 +41,10 @@ int main(int argc, char** argv)
         return 2;
     }
     std::filesystem::create_symlink(unit.slave(), dir.portsDir() / "COM1");
+    const int policy = sched_getscheduler(unit.pid());
+    std::printf("the unit runs %s (nice %d)\n",
+                policy == SCHED_RR || policy == SCHED_FIFO ? "at real-time priority" : "at normal priority",
+                getpriority(PRIO_PROCESS, static_cast<id_t>(unit.pid())));
 
     int appArgc = 1;
     velko::VelkoApplication app(appArgc, argv);
@@ -63,10 +69,12 @@ int main(int argc, char** argv)
             continue;
         }
         ++count.failed;
-        count.failedWhileLate += late;
+        // A pause that outlasted the road shows only once it is over.
+        const bool lateAtAll = late || unit.lateSince(lateBefore);
+        count.failedWhileLate += lateAtAll;
         std::printf("road %d (%s) ended in %d boxes, the last \"%s\"; the unit %s\n", i + 1, read ? "read" : "write",
                     dialogs.boxes - boxesBefore, dialogs.last.toUtf8().constData(),
-                    late ? "ran late meanwhile" : "kept time");
+                    lateAtAll ? "ran late meanwhile" : "kept time");
     }
     const double took = (bench::nowMs() - start) / 1000.0;
     for (const auto& [name, c] : {std::pair{"reads", reads}, std::pair{"writes", writes}})

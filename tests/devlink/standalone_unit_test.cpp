@@ -9,12 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 using namespace unitsim;
@@ -120,6 +127,88 @@ TEST(PauseInjector, PausesMakeARoadAtLineSpeedFailAndTheUnitSaysSo)
     EXPECT_EQ(standalone.stop(), 0);
     EXPECT_GT(standalone.lateCount(), 0);
 }
+
+// Whether the process has ended: gone, or a zombie that whoever adopted it has not reaped yet.
+bool ended(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const std::size_t name = line.rfind(')');
+    return name != std::string::npos && name + 2 < line.size() && line[name + 2] == 'Z';
+}
+
+bool endsWithin(pid_t pid, std::chrono::milliseconds wait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!ended(pid)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// A process that starts a unit and ends without stopping it, as a test that dies; the unit's
+// process id. Through StandaloneUnit, or as from a shell.
+pid_t unitLeftBehind(bool standalone)
+{
+    int report[2];
+    if (pipe(report) != 0)
+        return -1;
+    const pid_t starter = fork();
+    if (starter == 0) {
+        pid_t unit = -1;
+        if (standalone) {
+            unit = (new StandaloneUnit(VELKO_UNITSIM, {"--unit", "tx"}))->pid();
+        } else {
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+            std::string program = VELKO_UNITSIM;
+            char* argv[] = {program.data(), nullptr};
+            if (posix_spawn(&unit, program.c_str(), &actions, nullptr, argv, environ) != 0)
+                unit = -1;
+        }
+        [[maybe_unused]] const ssize_t told = write(report[1], &unit, sizeof unit);
+        _exit(0);
+    }
+    close(report[1]);
+    pid_t unit = -1;
+    if (starter < 0 || read(report[0], &unit, sizeof unit) != sizeof unit)
+        unit = -1;
+    close(report[0]);
+    waitpid(starter, nullptr, 0);
+    return unit;
+}
+
+struct LeftBehindCase {
+    const char* name;
+    bool standalone;
+    bool ends;
+};
+
+void PrintTo(const LeftBehindCase& c, std::ostream* os) { *os << c.name; }
+
+class UnitLeftBehind : public ::testing::TestWithParam<LeftBehindCase> {};
+
+// A unit started for a test ends with the test's process; one started from a shell serves on
+// when the shell is gone.
+TEST_P(UnitLeftBehind, EndsWithTheTestThatStartedIt)
+{
+    const pid_t unit = unitLeftBehind(GetParam().standalone);
+    ASSERT_GT(unit, 0);
+    const bool gone = endsWithin(unit, std::chrono::milliseconds(GetParam().ends ? 10000 : 300));
+    if (!gone)
+        kill(unit, SIGTERM);
+    EXPECT_EQ(gone, GetParam().ends);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnitLeftBehind,
+                         ::testing::Values(LeftBehindCase{"StartedForATest", true, true},
+                                           LeftBehindCase{"StartedFromAShell", false, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct PauseTextCase {
     const char* text;

@@ -89,7 +89,7 @@ void PtyServer::runAhead()
 }
 
 // All the master holds, so that a request read in two pieces is not cut in two on the line.
-void PtyServer::takeHostBytes()
+bool PtyServer::takeHostBytes()
 {
     Bytes in;
     for (;;) {
@@ -103,14 +103,17 @@ void PtyServer::takeHostBytes()
             break;
     }
     if (in.empty())
-        return;
+        return false;
     followRealTime();
     // A port gone (a fault of the unit's) hears nothing more, as a cable pulled out.
     if (!line_.unplugged())
         line_.hostSends(in);
     if (pace_ == Pace::Prompt)
         runAhead();
+    return true;
 }
+
+void PtyServer::endWithParent() { parent_ = getppid(); }
 
 void PtyServer::serve(const std::atomic<bool>& stop, const std::function<void(std::int64_t)>& late)
 {
@@ -118,13 +121,16 @@ void PtyServer::serve(const std::atomic<bool>& stop, const std::function<void(st
     // as a look that came late.
     constexpr int LookEveryMs = 2;
     long long lookedNs = monotonicNs();
-    while (!stop) {
+    // The parent is looked at as often as the line: an orphan is adopted by another.
+    while (!stop && (parent_ == 0 || getppid() == parent_)) {
         followRealTime();
         relayAnswers();
+        // Never less than a millisecond: the unit may run at real-time priority, where a loop
+        // that does not sleep would keep a processor from everything else.
         int timeoutMs = LookEveryMs;
         if (const auto due = line_.nextDue()) {
             const Time wait = *due > clock_.now() ? *due - clock_.now() : 0;
-            timeoutMs = static_cast<int>(std::min<Time>((wait + UnitsPerMs - 1) / UnitsPerMs, LookEveryMs));
+            timeoutMs = static_cast<int>(std::clamp<Time>((wait + UnitsPerMs - 1) / UnitsPerMs, 1, LookEveryMs));
         }
         const long long beforeNs = monotonicNs();
         pollfd p{master_, POLLIN, 0};
@@ -135,8 +141,12 @@ void PtyServer::serve(const std::atomic<bool>& stop, const std::function<void(st
         if (heldNs > LateThresholdMs * 1000000LL && late)
             late(heldNs / 1000000LL);
         lookedNs = afterNs;
-        if (ready > 0 && (p.revents & POLLIN))
-            takeHostBytes();
+        if (ready > 0 && !((p.revents & POLLIN) && takeHostBytes())) {
+            // Ready with nothing to take (a hang-up or an error, which poll would report at
+            // once again): the look is waited out all the same.
+            timespec rest{0, timeoutMs * 1000000L};
+            nanosleep(&rest, nullptr);
+        }
     }
     // A hold that ended in the request to stop still counts: the last look may be long ago.
     const long long heldNs = monotonicNs() - lookedNs;

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 
 namespace unitsim {
 
@@ -39,6 +40,9 @@ public:
     bool ok() const { return !slave_.empty(); }
     const std::string& slavePath() const { return slave_; }
 
+    // From now on serving ends, as when stopped, once the process's parent is gone.
+    void endWithParent();
+
     // Until `stop` is set; a signal that interrupts the wait is noticed at once. `late` hears
     // by how many milliseconds, each time the server ran late.
     void serve(const std::atomic<bool>& stop, const std::function<void(std::int64_t)>& late = {});
@@ -48,7 +52,8 @@ private:
     void relayAnswers();
     // Prompt pace: the line's time runs on until nothing more is under way.
     void runAhead();
-    void takeHostBytes();
+    // Whether there was anything to take.
+    bool takeHostBytes();
 
     Unit& unit_;
     Pace pace_;
@@ -59,6 +64,7 @@ private:
     SimClock clock_;
     Line line_{clock_};
     long long startNs_ = 0;
+    pid_t parent_ = 0;
 };
 
 } // namespace unitsim

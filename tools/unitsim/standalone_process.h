@@ -24,7 +24,8 @@ public:
         int out[2];
         if (pipe(out) != 0)
             return;
-        std::vector<std::string> all = {program};
+        // A test that dies before it stops the unit takes the unit along.
+        std::vector<std::string> all = {program, "--end-with-parent"};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : all)

@@ -1,7 +1,7 @@
 // velko-unitsim: one simulated unit on a pseudo-terminal, in real time.
 //
 //   velko-unitsim [--unit tx|rx|erased] [--loader version|patch] [--memory FILE]
-//                 [--pace prompt|line] [--pauses PAUSE[:GAP]]
+//                 [--pace prompt|line] [--pauses PAUSE[:GAP]] [--end-with-parent]
 //                 [--fault KIND:COMMAND[@ADDRESS][,...]]...
 //
 // Prints the slave's path on the first line of standard output and serves until SIGINT or
@@ -10,7 +10,8 @@
 // the preset) and written back to it at the end. Each --fault makes the unit misbehave on
 // the frames it names (fault_option.h). --pace picks how answers leave (pty_server.h);
 // --pauses, or the environment's VELKO_UNITSIM_PAUSES, has the unit stopped at random
-// moments (pause_injector.h).
+// moments (pause_injector.h). With --end-with-parent it also ends once the process that
+// started it is gone, as a test that dies before it stops its unit.
 #include "fault_option.h"
 #include "loader_unit.h"
 #include "pause_injector.h"
@@ -24,7 +25,9 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sched.h>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,7 +38,7 @@ std::atomic<bool> stopRequested{false};
 void requestStop(int) { stopRequested = true; }
 
 const char* const Usage = "usage: velko-unitsim [--unit tx|rx|erased] [--loader version|patch] [--memory FILE]\n"
-                          "                     [--pace prompt|line] [--pauses PAUSE[:GAP]]\n"
+                          "                     [--pace prompt|line] [--pauses PAUSE[:GAP]] [--end-with-parent]\n"
                           "                     [--fault KIND:COMMAND[@ADDRESS][,...]]...\n"
                           "Serves one simulated unit on a pseudo-terminal and prints its path; then \"late N ms\"\n"
                           "each time the machine held the unit more than a few milliseconds past its schedule.\n"
@@ -46,7 +49,8 @@ const char* const Usage = "usage: velko-unitsim [--unit tx|rx|erased] [--loader 
                           "                          or byte by byte at line speed as from a real unit\n"
                           "  --pauses PAUSE[:GAP]    stop the unit for PAUSE at random moments, GAP apart (each\n"
                           "                          MIN-MAX in ms; GAP 200-2000 unless given), as a machine that\n"
-                          "                          pauses processes; also from VELKO_UNITSIM_PAUSES\n";
+                          "                          pauses processes; also from VELKO_UNITSIM_PAUSES\n"
+                          "  --end-with-parent       end (saving the memory) when the process that started it ends\n";
 
 int usage(std::FILE* to = stderr, int status = 2)
 {
@@ -83,6 +87,23 @@ bool saveMemory(const std::string& path, const unitsim::LoaderUnit& unit)
     return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
+// The unit sleeps in poll nearly all the time but must wake on time when it does: on a
+// loaded machine a process of normal priority waits its turn behind the others, and the
+// host's waits run on meanwhile. So it asks for the lowest real-time priority where it may
+// (the kernel's real-time throttling still bounds it), else for a better nice value, else
+// runs as it is; a refusal is no fault. The pause injector, forked later, inherits it, so
+// that its pauses last as long as ordered.
+void askForPromptScheduling()
+{
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_RR);
+    if (sched_setscheduler(0, SCHED_RR, &param) == 0)
+        return;
+    for (int nice = -10; nice < 0; ++nice)
+        if (setpriority(PRIO_PROCESS, 0, nice) == 0)
+            return;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,10 +112,15 @@ int main(int argc, char** argv)
     const char* pausesFromEnvironment = std::getenv("VELKO_UNITSIM_PAUSES");
     std::string pausesText = pausesFromEnvironment ? pausesFromEnvironment : "";
     std::vector<unitsim::Fault> faults;
+    bool endWithParent = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h")
             return usage(stdout, 0);
+        if (arg == "--end-with-parent") {
+            endWithParent = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return usage();
         if (arg == "--unit")
@@ -146,6 +172,7 @@ int main(int argc, char** argv)
     for (const unitsim::Fault& fault : faults)
         unit.inject(fault);
     unit.enterLoader();
+    askForPromptScheduling();
 
     struct sigaction action {};
     action.sa_handler = requestStop;
@@ -159,6 +186,8 @@ int main(int argc, char** argv)
         std::perror("velko-unitsim: pseudo-terminal");
         return 1;
     }
+    if (endWithParent)
+        server.endWithParent();
     std::printf("%s\n", server.slavePath().c_str());
     std::fflush(stdout);
     {

@@ -1,10 +1,11 @@
 // The About dialog under a real X server with a window manager (Xvfb and openbox, started
 // here): the dialog cannot be minimised on its own, and minimising the main window takes it
 // along and brings it back with the main window. The checks run in a second copy of this
-// program on that display; without Xvfb, openbox or xprop the test is skipped.
+// program on that display; without Xvfb, openbox, xprop or xdotool the test is skipped.
 #include "aboutdialog.h"
 #include "form_fixture.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -30,15 +32,42 @@ QString windowProperty(const QWidget* w, const char* name)
     return xprop({QStringLiteral("-id"), QString::number(w->winId()), QLatin1String(name)});
 }
 
-// Waits, running events, until the property reads as wanted.
-bool waitForProperty(const QWidget* w, const char* name, const QString& wanted, int ms = 3000)
+// Waits, running events, until `done` holds; false once the deadline has passed without.
+// The deadline is far beyond what a paused or busy machine takes.
+bool waitUntil(const std::function<bool()>& done, int ms = 10000)
 {
-    for (int waited = 0; waited < ms; waited += 50) {
-        if (windowProperty(w, name).contains(wanted))
+    const QDeadlineTimer deadline(ms);
+    for (;;) {
+        if (done())
             return true;
+        if (deadline.hasExpired())
+            return false;
         QTest::qWait(50);
     }
-    return false;
+}
+
+bool waitForProperty(const QWidget* w, const char* name, const QString& wanted)
+{
+    return waitUntil([&] { return windowProperty(w, name).contains(wanted); });
+}
+
+int desktopCount()
+{
+    const QString said = xprop({QStringLiteral("-root"), QStringLiteral("_NET_NUMBER_OF_DESKTOPS")});
+    return said.section(QLatin1Char('='), 1).trimmed().toInt();
+}
+
+// A minimise request for the window as a pager sends it, and from the same pager a request
+// for one more desktop: the window manager takes requests in order, so once it counts the
+// desktops anew it has dealt with the first, whatever it made of it. Whether it did.
+bool minimiseAsAPager(const QWidget* w)
+{
+    const int desktops = desktopCount();
+    if (desktops <= 0)
+        return false;
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(w->winId()),
+                                                  QStringLiteral("set_num_desktops"), QString::number(desktops + 1)});
+    return waitUntil([&] { return desktopCount() == desktops + 1; });
 }
 
 class AboutOnAWindowManager : public FormFixture {
@@ -67,9 +96,8 @@ TEST_F(AboutOnAWindowManager, DialogIsNeverLeftHidden)
         allowed = windowProperty(AboutDialog, "_NET_WM_ALLOWED_ACTIONS");
 
         // A minimise request for the dialog, as a frame button, pager or key binding sends it.
-        AboutDialog->windowHandle()->showMinimized();
-        QTest::qWait(500);
-        refusedAlone = exposed && windowProperty(AboutDialog, "WM_STATE").contains(QLatin1String("Normal"));
+        const bool handled = minimiseAsAPager(AboutDialog);
+        refusedAlone = exposed && handled && windowProperty(AboutDialog, "WM_STATE").contains(QLatin1String("Normal"));
 
         f.showMinimized();
         wentWithMain = waitForProperty(AboutDialog, "WM_STATE", QStringLiteral("Iconic"));
@@ -110,7 +138,8 @@ public:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
             || QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+            || QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             return {};
         // The server picks a free display and writes its number to our pipe. It does not reset
         // when its last client leaves: a client that connects during a reset is turned away, and

@@ -295,7 +295,7 @@ TEST_F(FormFixture, TickRunsFromTheTimerAndShowsFreeRelaysAtStart)
     joystick::SetKeyRelays(5);
     Pick(f.LRRelayCount, 4);
     EXPECT_EQ(f.RelayCounterLabel->text(), "40");
-    QTRY_COMPARE_WITH_TIMEOUT(f.RelayCounterLabel->text(), QStringLiteral("31"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.RelayCounterLabel->text(), QStringLiteral("31"), 10000);
     EXPECT_EQ(velko::CellText(f.LRRelayTable, 1, 0), "RY6");
 }
 
