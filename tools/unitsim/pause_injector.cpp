@@ -1,7 +1,6 @@
 #include "pause_injector.h"
 
 #include <algorithm>
-
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
