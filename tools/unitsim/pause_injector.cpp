@@ -1,5 +1,6 @@
 #include "pause_injector.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -45,7 +46,9 @@ void sleepMs(int ms)
     std::mt19937 rng(static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(getpid()));
     std::uniform_int_distribution<int> gap(r.gapMinMs, r.gapMaxMs), pause(r.pauseMinMs, r.pauseMaxMs);
     while (!quit && getppid() == target) {
-        sleepMs(gap(rng));
+        // At least a moment between two pauses: at the unit's priority it would otherwise
+        // never run again, not even to hear that it is to stop.
+        sleepMs(std::max(gap(rng), 1));
         if (quit)
             break;
         kill(target, SIGSTOP);

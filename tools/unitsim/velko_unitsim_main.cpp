@@ -104,76 +104,85 @@ void askForPromptScheduling()
             return;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    std::string kind = "tx", loader = "version", memoryPath, pace = "prompt";
-    const char* pausesFromEnvironment = std::getenv("VELKO_UNITSIM_PAUSES");
-    std::string pausesText = pausesFromEnvironment ? pausesFromEnvironment : "";
+// What the command line asks for; `exitStatus` is set where the run ends before it serves.
+struct Options {
+    std::string kind = "tx", loader = "version", memoryPath, pace = "prompt", pausesText;
     std::vector<unitsim::Fault> faults;
+    std::optional<unitsim::PauseRanges> pauses;
     bool endWithParent = false;
-    for (int i = 1; i < argc; ++i) {
+    std::optional<int> exitStatus;
+};
+
+Options readOptions(int argc, char** argv)
+{
+    Options o;
+    const char* pausesFromEnvironment = std::getenv("VELKO_UNITSIM_PAUSES");
+    o.pausesText = pausesFromEnvironment ? pausesFromEnvironment : "";
+    for (int i = 1; i < argc && !o.exitStatus; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h")
-            return usage(stdout, 0);
-        if (arg == "--end-with-parent") {
-            endWithParent = true;
-            continue;
-        }
-        if (i + 1 >= argc)
-            return usage();
-        if (arg == "--unit")
-            kind = argv[++i];
+            o.exitStatus = usage(stdout, 0);
+        else if (arg == "--end-with-parent")
+            o.endWithParent = true;
+        else if (i + 1 >= argc)
+            o.exitStatus = usage();
+        else if (arg == "--unit")
+            o.kind = argv[++i];
         else if (arg == "--loader")
-            loader = argv[++i];
+            o.loader = argv[++i];
         else if (arg == "--memory")
-            memoryPath = argv[++i];
+            o.memoryPath = argv[++i];
         else if (arg == "--pace")
-            pace = argv[++i];
+            o.pace = argv[++i];
         else if (arg == "--pauses")
-            pausesText = argv[++i];
+            o.pausesText = argv[++i];
         else if (arg == "--fault") {
             std::string error;
-            const auto fault = unitsim::ParseFault(argv[++i], error);
-            if (!fault) {
+            if (const auto fault = unitsim::ParseFault(argv[++i], error))
+                o.faults.push_back(*fault);
+            else {
                 std::fprintf(stderr, "velko-unitsim: --fault %s: %s\n", argv[i], error.c_str());
-                return 2;
+                o.exitStatus = 2;
             }
-            faults.push_back(*fault);
         } else
-            return usage();
+            o.exitStatus = usage();
     }
-    unitsim::LoaderUnit unit;
-    if (kind == "tx")
-        unit = unitsim::LoaderUnit::transmitter();
-    else if (kind == "rx")
-        unit = unitsim::LoaderUnit::receiver();
-    else if (kind == "erased")
-        unit = unitsim::LoaderUnit::erased();
-    else
-        return usage();
-    if (loader != "version" && loader != "patch")
-        return usage();
-    if (pace != "prompt" && pace != "line")
-        return usage();
-    std::optional<unitsim::PauseRanges> pauses;
-    if (!pausesText.empty()) {
+    if (o.exitStatus)
+        return o;
+    if ((o.kind != "tx" && o.kind != "rx" && o.kind != "erased") || (o.loader != "version" && o.loader != "patch")
+        || (o.pace != "prompt" && o.pace != "line")) {
+        o.exitStatus = usage();
+        return o;
+    }
+    if (!o.pausesText.empty()) {
         std::string error;
-        pauses = unitsim::ParsePauses(pausesText, error);
-        if (!pauses) {
+        o.pauses = unitsim::ParsePauses(o.pausesText, error);
+        if (!o.pauses) {
             std::fprintf(stderr, "velko-unitsim: --pauses: %s\n", error.c_str());
-            return 2;
+            o.exitStatus = 2;
         }
     }
-    unit.setLoader(loader == "patch" ? unitsim::LoaderKind::NeedsPatch : unitsim::LoaderKind::ReportsVersion);
-    if (!memoryPath.empty() && !loadMemory(memoryPath, unit))
-        return 1;
-    for (const unitsim::Fault& fault : faults)
+    return o;
+}
+
+// The unit as the options make it, in its loader; empty where its memory file is unusable.
+std::optional<unitsim::LoaderUnit> makeUnit(const Options& o)
+{
+    unitsim::LoaderUnit unit = o.kind == "rx"     ? unitsim::LoaderUnit::receiver()
+                             : o.kind == "erased" ? unitsim::LoaderUnit::erased()
+                                                  : unitsim::LoaderUnit::transmitter();
+    unit.setLoader(o.loader == "patch" ? unitsim::LoaderKind::NeedsPatch : unitsim::LoaderKind::ReportsVersion);
+    if (!o.memoryPath.empty() && !loadMemory(o.memoryPath, unit))
+        return std::nullopt;
+    for (const unitsim::Fault& fault : o.faults)
         unit.inject(fault);
     unit.enterLoader();
-    askForPromptScheduling();
+    return unit;
+}
 
+// Serves until SIGINT or SIGTERM (or the starter's end); false where no pseudo-terminal was had.
+bool serveUnit(unitsim::LoaderUnit& unit, const Options& o)
+{
     struct sigaction action {};
     action.sa_handler = requestStop;
     sigaction(SIGINT, &action, nullptr);
@@ -181,27 +190,40 @@ int main(int argc, char** argv)
     // Whoever started the unit may stop reading what it says; the unit serves on.
     signal(SIGPIPE, SIG_IGN);
 
-    unitsim::PtyServer server(unit, pace == "line" ? unitsim::Pace::Line : unitsim::Pace::Prompt);
+    unitsim::PtyServer server(unit, o.pace == "line" ? unitsim::Pace::Line : unitsim::Pace::Prompt);
     if (!server.ok()) {
         std::perror("velko-unitsim: pseudo-terminal");
-        return 1;
+        return false;
     }
-    if (endWithParent)
+    if (o.endWithParent)
         server.endWithParent();
     std::printf("%s\n", server.slavePath().c_str());
     std::fflush(stdout);
-    {
-        std::optional<unitsim::PauseInjector> injector;
-        if (pauses)
-            injector.emplace(getpid(), *pauses);
-        server.serve(stopRequested, [](std::int64_t ms) {
-            std::printf("late %lld ms\n", static_cast<long long>(ms));
-            std::fflush(stdout);
-        });
-    }
+    std::optional<unitsim::PauseInjector> injector;
+    if (o.pauses)
+        injector.emplace(getpid(), *o.pauses);
+    server.serve(stopRequested, [](std::int64_t ms) {
+        std::printf("late %lld ms\n", static_cast<long long>(ms));
+        std::fflush(stdout);
+    });
+    return true;
+}
 
-    if (!memoryPath.empty() && !saveMemory(memoryPath, unit)) {
-        std::fprintf(stderr, "velko-unitsim: cannot write %s\n", memoryPath.c_str());
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = readOptions(argc, argv);
+    if (options.exitStatus)
+        return *options.exitStatus;
+    std::optional<unitsim::LoaderUnit> unit = makeUnit(options);
+    if (!unit)
+        return 1;
+    askForPromptScheduling();
+    if (!serveUnit(*unit, options))
+        return 1;
+    if (!options.memoryPath.empty() && !saveMemory(options.memoryPath, *unit)) {
+        std::fprintf(stderr, "velko-unitsim: cannot write %s\n", options.memoryPath.c_str());
         return 1;
     }
     return 0;
