@@ -121,6 +121,10 @@ void PtyServer::serve(const std::atomic<bool>& stop, const std::function<void(st
     // as a look that came late.
     constexpr int LookEveryMs = 2;
     long long lookedNs = monotonicNs();
+    const auto tellIfLate = [&](long long heldNs) {
+        if (heldNs > LateThresholdMs * 1000000LL && late)
+            late(heldNs / 1000000LL);
+    };
     // The parent is looked at as often as the line: an orphan is adopted by another.
     while (!stop && (parent_ == 0 || getppid() == parent_)) {
         followRealTime();
@@ -137,9 +141,7 @@ void PtyServer::serve(const std::atomic<bool>& stop, const std::function<void(st
         const int ready = poll(&p, 1, timeoutMs);
         const long long afterNs = monotonicNs();
         // Held either between two looks (whose work takes microseconds) or past the poll's end.
-        const long long heldNs = std::max(beforeNs - lookedNs, afterNs - beforeNs - timeoutMs * 1000000LL);
-        if (heldNs > LateThresholdMs * 1000000LL && late)
-            late(heldNs / 1000000LL);
+        tellIfLate(std::max(beforeNs - lookedNs, afterNs - beforeNs - timeoutMs * 1000000LL));
         lookedNs = afterNs;
         if (ready > 0 && !((p.revents & POLLIN) && takeHostBytes())) {
             // Ready with nothing to take (a hang-up or an error, which poll would report at
@@ -149,9 +151,7 @@ void PtyServer::serve(const std::atomic<bool>& stop, const std::function<void(st
         }
     }
     // A hold that ended in the request to stop still counts: the last look may be long ago.
-    const long long heldNs = monotonicNs() - lookedNs;
-    if (heldNs > LateThresholdMs * 1000000LL && late)
-        late(heldNs / 1000000LL);
+    tellIfLate(monotonicNs() - lookedNs);
 }
 
 } // namespace unitsim
